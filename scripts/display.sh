@@ -1,0 +1,15 @@
+# Sourced: makes sure an X display exists, starting a virtual one (Xvfb) when none is set.
+kestrune_display() {
+  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return; fi
+  local n
+  for n in $(seq 99 120); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    echo "No display was set: started a virtual one (Xvfb) on $DISPLAY." >&2
+    return
+  done
+  echo "Could not start Xvfb." >&2
+  return 1
+}

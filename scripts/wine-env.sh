@@ -1,0 +1,29 @@
+# Sourced: the Wine environment every run of the program, the tests and the benchmarks share.
+# Expects KESTRUNE_BUILD to name the build folder.
+: "${KESTRUNE_BUILD:?KESTRUNE_BUILD must name the build folder}"
+export WINEPREFIX="$KESTRUNE_BUILD/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG=de_DE.UTF-8
+export LC_ALL=de_DE.UTF-8
+# Wine runs far faster and steadier with the program and its server on one CPU.
+export KESTRUNE_CPU="${KESTRUNE_CPU:-0}"
+
+kestrune_pin() {
+  if [ "$KESTRUNE_CPU" = none ]; then "$@"; else taskset -c "$KESTRUNE_CPU" "$@"; fi
+}
+
+# Makes the prefix once and keeps one pinned wineserver alive for every later call.
+kestrune_wine_ready() {
+  if [ ! -f "$WINEPREFIX/.kestrune-ready" ]; then
+    mkdir -p "$WINEPREFIX"
+    kestrune_pin wineboot -i >/dev/null 2>&1 || true
+    wineserver -w
+    # No crash dialog: a crash must end the test, not wait for a click.
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.kestrune-ready"
+  fi
+  # A second server for the same prefix refuses to start, so this is harmless when one runs.
+  kestrune_pin wineserver -p >/dev/null 2>&1 || true
+}

@@ -1,0 +1,28 @@
+#include "check/CheckRun.h"
+
+#include "check/EventPacer.h"
+#include "check/FolderScan.h"
+#include "check/ImageMasks.h"
+#include "platform/InputLock.h"
+#include "platform/PathText.h"
+
+namespace kestrune {
+
+void RunCheck(CheckRunHost& host) {
+    RunListings listings;
+    RunCheck(host, listings);
+}
+
+void RunCheck(CheckRunHost& host, ListingSource& listings) {
+    if (host.SourceFolderText().empty()) return;
+    InputLock lock(host);
+    host.SetSourceFolderText(IncludeTrailingDelimiter(host.SourceFolderText()));
+    host.ClearSuspects();
+    EventPacer pacer(host);
+    for (size_t maskIndex = 0; maskIndex < kImageMasks.size(); ++maskIndex) {
+        // Read anew each pass: a folder changed during the run counts from the next pass.
+        ScanFolder(host.SourceFolderText(), static_cast<int>(maskIndex), host, listings, pacer);
+    }
+}
+
+}  // namespace kestrune

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "check/CheckRunHost.h"
+#include "check/FolderListing.h"
+
+namespace kestrune {
+
+// The check run behind "Dateien überprüfen ...": normalises the source folder
+// text, empties the suspect list and walks the tree once per image mask, with
+// the inputs locked throughout. Nothing happens when the source text is empty.
+void RunCheck(CheckRunHost& host);
+
+// The same run with the folder names taken from the given source.
+void RunCheck(CheckRunHost& host, ListingSource& listings);
+
+}  // namespace kestrune

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "check/ImageMasks.h"
+#include "platform/FileServices.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kestrune {
+
+// What the passes of a check run need of one folder: the file names that an
+// image mask takes and the subfolder names, each in the order the folder
+// search returned them, and the folder's identity.
+class FolderListing {
+public:
+    void AddFile(std::wstring_view name, int maskIndex);
+    void AddSubfolder(std::wstring_view name);
+
+    template <typename Visit>
+    void ForEachFile(int maskIndex, Visit&& visit) const {
+        for (const Name& file : files_)
+            if (file.maskIndex == maskIndex) visit(NameOf(file));
+    }
+    size_t SubfolderCount() const { return subfolders_.size(); }
+    std::wstring_view Subfolder(size_t i) const { return NameOf(subfolders_[i]); }
+
+    std::optional<FolderIdentity> identity;
+
+private:
+    // Names share one buffer, so a folder of thousands of files costs a few allocations.
+    struct Name {
+        uint32_t offset;
+        uint32_t length;
+        int maskIndex;
+    };
+    std::wstring_view NameOf(const Name& name) const {
+        return std::wstring_view(names_).substr(name.offset, name.length);
+    }
+    Name Store(std::wstring_view name, int maskIndex);
+
+    std::wstring names_;
+    std::vector<Name> files_;
+    std::vector<Name> subfolders_;
+};
+
+using SharedListing = std::shared_ptr<const FolderListing>;
+
+// Where the walk takes a folder's names from.
+class ListingSource {
+public:
+    virtual ~ListingSource() = default;
+    virtual SharedListing ListingOf(const std::wstring& folder, int maskIndex) = 0;
+};
+
+// Lists each folder text once per run with one search; later passes reuse the
+// names. A different folder text is a different folder and is listed anew.
+class RunListings : public ListingSource {
+public:
+    SharedListing ListingOf(const std::wstring& folder, int maskIndex) override;
+
+private:
+    std::unordered_map<std::wstring, SharedListing> listings_;
+};
+
+// Searches anew on every pass: the files with the pass's mask, the subfolders with "*.*".
+class PassListings : public ListingSource {
+public:
+    SharedListing ListingOf(const std::wstring& folder, int maskIndex) override;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,67 @@
+#include "check/FolderScan.h"
+
+#include "check/ImageEnds.h"
+#include "platform/FileServices.h"
+#include "platform/PathText.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace kestrune {
+
+namespace {
+
+struct Frame {
+    std::wstring folder;
+    SharedListing listing;
+    bool includeSubfolders;
+    size_t nextSubfolder = 0;
+};
+
+bool OnPath(const std::vector<Frame>& path, const FolderListing& listing) {
+    return listing.identity && std::any_of(path.begin(), path.end(), [&](const Frame& frame) {
+               return frame.listing->identity == listing.identity;
+           });
+}
+
+void ScanFiles(const std::wstring& folder, const FolderListing& listing, int maskIndex,
+               CheckRunHost& host, EventPacer& pacer) {
+    listing.ForEachFile(maskIndex, [&](std::wstring_view name) {
+        std::wstring path = folder;
+        path.append(name);
+        if (FileExists(path) && !CheckImageEnds(path)) {
+            host.AppendSuspect(path);
+            pacer.AfterAppend();
+        } else {
+            pacer.Tick();
+        }
+    });
+}
+
+}  // namespace
+
+void ScanFolder(const std::wstring& folder, int maskIndex, CheckRunHost& host,
+                ListingSource& listings, EventPacer& pacer) {
+    std::vector<Frame> path;
+    auto enter = [&](std::wstring folderText) {
+        SharedListing listing = listings.ListingOf(folderText, maskIndex);
+        if (OnPath(path, *listing)) return;
+        ScanFiles(folderText, *listing, maskIndex, host, pacer);
+        const bool includeSubfolders = host.IncludeSubfolders();
+        path.push_back(Frame{std::move(folderText), std::move(listing), includeSubfolders});
+    };
+
+    enter(folder);
+    while (!path.empty()) {
+        Frame& top = path.back();
+        if (!top.includeSubfolders || top.nextSubfolder == top.listing->SubfolderCount()) {
+            path.pop_back();
+            continue;
+        }
+        std::wstring subfolder = top.folder;
+        subfolder.append(top.listing->Subfolder(top.nextSubfolder++));
+        if (FolderExists(subfolder)) enter(IncludeTrailingDelimiter(subfolder));
+    }
+}
+
+}  // namespace kestrune

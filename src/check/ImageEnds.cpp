@@ -1,0 +1,76 @@
+#include "check/ImageEnds.h"
+
+#include "platform/FileServices.h"
+#include "platform/PathText.h"
+
+#include <array>
+#include <cstdint>
+
+namespace kestrune {
+
+namespace {
+
+// One required header byte; the GIF version byte may take either of two values.
+struct HeaderByte {
+    uint8_t value;
+    uint8_t alternative;
+    bool Accepts(uint8_t byte) const { return byte == value || byte == alternative; }
+};
+
+constexpr HeaderByte Byte(uint8_t value) { return {value, value}; }
+
+struct ImagePattern {
+    const wchar_t* extension;
+    size_t headerLength;
+    std::array<HeaderByte, 6> header;
+    bool testsEnd;
+    std::array<uint8_t, 2> end;
+};
+
+// Compared in this order; the first equal extension picks the row.
+constexpr std::array<ImagePattern, 5> kPatterns = {{
+    {L".jpg", 3, {Byte(0xFF), Byte(0xD8), Byte(0xFF)}, true, {0xFF, 0xD9}},
+    {L".jpeg", 3, {Byte(0xFF), Byte(0xD8), Byte(0xFF)}, true, {0xFF, 0xD9}},
+    {L".gif", 6, {Byte(0x47), Byte(0x49), Byte(0x46), Byte(0x38), {0x37, 0x39}, Byte(0x61)}, true, {0x00, 0x3B}},
+    {L".png", 4, {Byte(0x89), Byte(0x50), Byte(0x4E), Byte(0x47)}, true, {0x60, 0x82}},
+    {L".bmp", 2, {Byte(0x42), Byte(0x4D)}, false, {}},
+}};
+
+const ImagePattern* PatternFor(const std::wstring& path) {
+    const std::wstring extension = LowerAscii(ExtractExtension(path));
+    for (const ImagePattern& pattern : kPatterns)
+        if (extension == pattern.extension) return &pattern;
+    return nullptr;
+}
+
+// Every comparison is made, even after one failed; a byte the file does not
+// have counts as a failed comparison.
+bool Judge(File& file, const ImagePattern& pattern) {
+    bool verdict = true;
+    std::array<uint8_t, 6> header{};
+    const size_t headerRead = file.Read(header.data(), pattern.headerLength);
+    for (size_t i = 0; i < pattern.headerLength; ++i)
+        if (i >= headerRead || !pattern.header[i].Accepts(header[i])) verdict = false;
+    if (pattern.testsEnd) {
+        file.Seek(file.Size() - 2);
+        std::array<uint8_t, 2> end{};
+        const size_t endRead = file.Read(end.data(), end.size());
+        for (size_t i = 0; i < end.size(); ++i)
+            if (i >= endRead || end[i] != pattern.end[i]) verdict = false;
+    }
+    return verdict;
+}
+
+}  // namespace
+
+bool CheckImageEnds(const std::wstring& path) noexcept {
+    try {
+        File file = File::OpenToRead(path);
+        const ImagePattern* pattern = PatternFor(path);
+        return pattern && Judge(file, *pattern);
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace kestrune

@@ -1,0 +1,97 @@
+#include "platform/FileServices.h"
+
+#include "platform/Error.h"
+#include "platform/PathText.h"
+#include "platform/SystemPath.h"
+
+#include <windows.h>
+
+namespace kestrune {
+
+namespace {
+
+std::wstring FileErrorText(const wchar_t* what, const std::wstring& path, DWORD code) {
+    return L"Datei \"" + path + L"\" kann nicht " + what + L" werden. " + SystemErrorText(code);
+}
+
+DWORD Attributes(const std::wstring& path) {
+    return GetFileAttributesW(SystemPath(path).c_str());
+}
+
+}  // namespace
+
+File File::OpenToRead(const std::wstring& path) {
+    FileHandle handle(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.Valid()) throw Error(FileErrorText(L"geöffnet", path, GetLastError()));
+    return File(std::move(handle));
+}
+
+File File::CreateToWrite(const std::wstring& path) {
+    FileHandle handle(CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.Valid()) throw Error(FileErrorText(L"erstellt", path, GetLastError()));
+    return File(std::move(handle));
+}
+
+int64_t File::Size() const {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(handle_.Get(), &size)) throw Error(SystemErrorText(GetLastError()));
+    return size.QuadPart;
+}
+
+void File::Seek(int64_t offset) {
+    if (offset < 0) return;
+    LARGE_INTEGER distance;
+    distance.QuadPart = offset;
+    if (!SetFilePointerEx(handle_.Get(), distance, nullptr, FILE_BEGIN))
+        throw Error(SystemErrorText(GetLastError()));
+}
+
+size_t File::Read(void* buffer, size_t count) {
+    DWORD delivered = 0;
+    if (!ReadFile(handle_.Get(), buffer, static_cast<DWORD>(count), &delivered, nullptr)) return 0;
+    return delivered;
+}
+
+void File::WriteAll(const void* data, size_t count) {
+    DWORD written = 0;
+    if (!WriteFile(handle_.Get(), data, static_cast<DWORD>(count), &written, nullptr) || written != count)
+        throw Error(L"Stream-Schreibfehler");
+}
+
+bool FileExists(const std::wstring& path) {
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FolderExists(const std::wstring& path) {
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool CreateFolderChain(const std::wstring& folder) {
+    if (folder.empty()) throw Error(L"Verzeichnis kann nicht erstellt werden");
+    const std::wstring path = ExcludeTrailingDelimiter(folder);
+    const std::wstring parent = ExtractFolderPart(path);
+    if (path.size() < 3 || FolderExists(path) || parent == path) return true;
+    return CreateFolderChain(parent) && CreateDirectoryW(SystemPath(path).c_str(), nullptr);
+}
+
+bool RelocateFile(const std::wstring& from, const std::wstring& to) {
+    return MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_COPY_ALLOWED);
+}
+
+bool RemoveFile(const std::wstring& path) { return DeleteFileW(SystemPath(path).c_str()); }
+
+std::optional<FolderIdentity> IdentifyFolder(const std::wstring& path) {
+    FileHandle handle(CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!handle.Valid() || !GetFileInformationByHandle(handle.Get(), &info)) return std::nullopt;
+    return FolderIdentity{info.dwVolumeSerialNumber,
+                          (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+}  // namespace kestrune

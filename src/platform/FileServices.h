@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/UniqueHandle.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kestrune {
+
+// An open file. Every way out of its scope closes it.
+class File {
+public:
+    // Opens for reading with sharing denied; raises an error if the file is
+    // missing, access is denied or another process has it open.
+    static File OpenToRead(const std::wstring& path);
+    // Creates for reading and writing with sharing denied, emptying an existing file.
+    static File CreateToWrite(const std::wstring& path);
+
+    int64_t Size() const;
+    // Sets the position from the start; a negative offset leaves it as it was.
+    void Seek(int64_t offset);
+    // Reads up to count bytes; returns how many were delivered, 0 at the end or on failure.
+    size_t Read(void* buffer, size_t count);
+    // Writes all bytes at once; raises "Stream-Schreibfehler" if fewer are written.
+    void WriteAll(const void* data, size_t count);
+
+private:
+    explicit File(FileHandle handle) : handle_(std::move(handle)) {}
+    FileHandle handle_;
+};
+
+bool FileExists(const std::wstring& path);
+bool FolderExists(const std::wstring& path);
+
+// Creates a folder and every missing folder above it. One trailing "\" is
+// dropped; texts shorter than 3 characters, existing folders and texts equal to
+// their own folder part need nothing. An empty text raises
+// "Verzeichnis kann nicht erstellt werden".
+bool CreateFolderChain(const std::wstring& folder);
+
+// Moves a file, to another folder or drive if need be; never replaces a file.
+bool RelocateFile(const std::wstring& from, const std::wstring& to);
+
+// Deletes a file for good, not into the recycle bin.
+bool RemoveFile(const std::wstring& path);
+
+// What makes a folder the same folder whatever path leads to it.
+struct FolderIdentity {
+    unsigned long volume = 0;
+    uint64_t index = 0;
+    bool operator==(const FolderIdentity&) const = default;
+};
+std::optional<FolderIdentity> IdentifyFolder(const std::wstring& path);
+
+}  // namespace kestrune

@@ -1,0 +1,23 @@
+#include "platform/FolderSearch.h"
+
+#include "platform/SystemPath.h"
+#include "platform/UniqueHandle.h"
+
+#include <windows.h>
+
+namespace kestrune {
+
+void SearchFolder(const std::wstring& pattern, bool skipFolders,
+                  const std::function<void(const FoundEntry&)>& visit) {
+    WIN32_FIND_DATAW data;
+    FindHandle search(FindFirstFileExW(SystemPath(pattern).c_str(), FindExInfoBasic, &data,
+                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    if (!search.Valid()) return;
+    do {
+        const bool isFolder = data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+        if (skipFolders && isFolder) continue;
+        visit(FoundEntry{data.cFileName, isFolder});
+    } while (FindNextFileW(search.Get(), &data));
+}
+
+}  // namespace kestrune

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kestrune {
+
+struct FoundEntry {
+    std::wstring_view name;  // without path, as the file system returned it
+    bool isFolder;
+};
+
+// Reports every entry of a folder search for folder + mask in the file
+// system's order. With skipFolders, entries that carry the folder attribute are
+// left out; otherwise "." and ".." come too. A search that finds nothing or
+// cannot start ends quietly. The search is closed before this returns.
+void SearchFolder(const std::wstring& pattern, bool skipFolders,
+                  const std::function<void(const FoundEntry&)>& visit);
+
+}  // namespace kestrune

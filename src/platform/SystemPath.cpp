@@ -1,0 +1,31 @@
+#include "platform/SystemPath.h"
+
+#include <windows.h>
+
+namespace kestrune {
+
+namespace {
+
+// CreateDirectoryW already refuses paths of MAX_PATH - 12 characters.
+constexpr size_t kLongPathFrom = MAX_PATH - 12;
+
+std::wstring ExtendedForm(const std::wstring& path) {
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return path;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    full.resize(length);
+    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+}  // namespace
+
+SystemPath::SystemPath(const std::wstring& path) : text_(path.c_str()) {
+    if (path.size() >= kLongPathFrom && path.rfind(L"\\\\?\\", 0) != 0) {
+        extended_ = ExtendedForm(path);
+        text_ = extended_.c_str();
+    }
+}
+
+}  // namespace kestrune

@@ -1,0 +1,229 @@
+#include "check/CheckRun.h"
+#include "platform/Error.h"
+
+#include "TempFolder.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <algorithm>
+#include <vector>
+
+namespace kestrune {
+namespace {
+
+using test::Bytes;
+using test::TempFolder;
+using Entries = std::vector<std::wstring>;
+
+const std::string kGoodJpeg = Bytes({0xFF, 0xD8, 0xFF, 0xFF, 0xD9});
+const std::string kBad = "broken";
+
+// Stands in for the window: a list, the two inputs and the lock.
+class FakeHost : public CheckRunHost {
+public:
+    std::wstring source;
+    bool subfolders = true;
+    Entries suspects;
+    int disabled = 0;
+    int enabled = 0;
+    bool locked = false;
+    int eventRounds = 0;
+    bool refuseAppend = false;
+    std::function<void(FakeHost&)> onEvents;
+
+    std::wstring SourceFolderText() override { return source; }
+    void SetSourceFolderText(const std::wstring& text) override { source = text; }
+    bool IncludeSubfolders() override { return subfolders; }
+    void ClearSuspects() override { suspects.clear(); }
+    void AppendSuspect(const std::wstring& path) override {
+        EXPECT_TRUE(locked) << "appended while the inputs were unlocked";
+        if (refuseAppend) throw Error(L"Zeile kann nicht eingefügt werden");
+        suspects.push_back(path);
+    }
+    void ProcessPendingEvents() override {
+        ++eventRounds;
+        if (onEvents) onEvents(*this);
+    }
+    void DisableInputs() override {
+        ++disabled;
+        locked = true;
+    }
+    void EnableInputs() override {
+        ++enabled;
+        locked = false;
+    }
+};
+
+Entries RunAndCheckLock(FakeHost& host) {
+    RunCheck(host);
+    EXPECT_EQ(host.disabled, host.enabled);
+    EXPECT_FALSE(host.locked);
+    return host.suspects;
+}
+
+TEST(CheckRun, ListsSuspectsMaskByMaskFolderBeforeSubfolders) {
+    TempFolder temp;
+    temp.Write(L"pics\\b.png", kBad);
+    temp.Write(L"pics\\a.jpg", kBad);
+    temp.Write(L"pics\\good.jpg", kGoodJpeg);
+    temp.Write(L"pics\\s\\c.jpg", kBad);
+    const std::wstring pics = temp.Path() + L"pics";
+
+    FakeHost host;
+    host.source = pics;
+    EXPECT_EQ(RunAndCheckLock(host), (Entries{pics + L"\\a.jpg", pics + L"\\s\\c.jpg", pics + L"\\b.png"}));
+    EXPECT_EQ(host.source, pics + L"\\");
+    EXPECT_GE(host.eventRounds, 3) << "the window must see each new entry at once";
+
+    host.subfolders = false;
+    EXPECT_EQ(RunAndCheckLock(host), (Entries{pics + L"\\a.jpg", pics + L"\\b.png"}));
+    EXPECT_EQ(host.disabled, 2);
+}
+
+TEST(CheckRun, EachExtensionOnlyInItsOwnPass) {
+    TempFolder temp;
+    for (const wchar_t* name : {L"x.bmp", L"x.png", L"x.gif", L"x.jpeg", L"x.jpg", L"x.jpe", L"x.tif",
+                                L"x.jpgx", L"x.JPG2", L"Y.GIF"})
+        temp.Write(name, kBad);
+    FakeHost host;
+    host.source = temp.Path();
+    const std::wstring& p = temp.Path();
+    Entries entries = RunAndCheckLock(host);
+    // Within one pass the folder search decides the order.
+    ASSERT_EQ(entries.size(), 6u);
+    EXPECT_EQ(entries[0], p + L"x.jpg");
+    EXPECT_EQ(entries[1], p + L"x.jpeg");
+    Entries gifs(entries.begin() + 2, entries.begin() + 4);
+    std::sort(gifs.begin(), gifs.end());
+    EXPECT_EQ(gifs, (Entries{p + L"Y.GIF", p + L"x.gif"}));
+    EXPECT_EQ(entries[4], p + L"x.png");
+    EXPECT_EQ(entries[5], p + L"x.bmp");
+}
+
+TEST(CheckRun, HiddenAndSystemFilesAndFoldersAreSearched) {
+    TempFolder temp;
+    const std::wstring file = temp.Write(L"h.gif", kBad);
+    const std::wstring folder = temp.MakeFolder(L"hidden");
+    temp.Write(L"hidden\\i.bmp", kBad);
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    FakeHost host;
+    host.source = temp.Path();
+    EXPECT_EQ(RunAndCheckLock(host), (Entries{temp.Path() + L"h.gif", temp.Path() + L"hidden\\i.bmp"}));
+}
+
+TEST(CheckRun, EmptyFieldChangesNothing) {
+    FakeHost host;
+    host.suspects = {L"kept"};
+    RunCheck(host);
+    EXPECT_EQ(host.suspects, Entries{L"kept"});
+    EXPECT_EQ(host.disabled, 0);
+    EXPECT_EQ(host.source, L"");
+}
+
+TEST(CheckRun, MissingFolderEmptiesTheListQuietly) {
+    TempFolder temp;
+    FakeHost host;
+    host.suspects = {L"from the last run"};
+    host.source = temp.Path() + L"missing";
+    EXPECT_TRUE(RunAndCheckLock(host).empty());
+    EXPECT_EQ(host.source, temp.Path() + L"missing\\");
+}
+
+TEST(CheckRun, RefusedEntryEndsTheRunWithInputsUnlocked) {
+    TempFolder temp;
+    temp.Write(L"a.jpg", kBad);
+    temp.Write(L"b.png", kBad);
+    FakeHost host;
+    host.source = temp.Path();
+    host.refuseAppend = true;
+    try {
+        RunCheck(host);
+        ADD_FAILURE() << "the refusal was swallowed";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.Message(), L"Zeile kann nicht eingefügt werden");
+    }
+    EXPECT_EQ(host.disabled, 1);
+    EXPECT_EQ(host.enabled, 1);
+}
+
+TEST(CheckRun, NamesOutsideTheCodePageAreReachedExactly) {
+    TempFolder temp;
+    temp.Write(L"写真\\gut.jpg", kGoodJpeg);
+    temp.Write(L"写真\\Ελλάδα.png", Bytes({0x89, 0x50, 0x4E, 0x47}));
+    FakeHost host;
+    host.source = temp.Path();
+    EXPECT_EQ(RunAndCheckLock(host), Entries{temp.Path() + L"写真\\Ελλάδα.png"});
+}
+
+TEST(CheckRun, DeepTreesAndLongPathsAreWalked) {
+    TempFolder temp;
+    std::wstring relative;
+    for (int depth = 0; depth < 1000; ++depth) relative += L"d\\";
+    temp.MakeDeepFolder(relative);
+    temp.Write(relative + L"deep.gif", kBad);
+    temp.Write(relative + L"good.jpg", kGoodJpeg);
+    FakeHost host;
+    host.source = temp.Path();
+    EXPECT_EQ(RunAndCheckLock(host), Entries{temp.Path() + relative + L"deep.gif"});
+}
+
+TEST(CheckRun, LinkedFolderPointingBackIsNotEnteredAgain) {
+    TempFolder temp;
+    temp.Write(L"a.jpg", kBad);
+    temp.Write(L"s\\b.jpg", kBad);
+    temp.Write(L"other\\c.jpg", kBad);
+    ASSERT_TRUE(test::MakeFolderLink(temp.Path() + L"s\\loop", temp.Path()));
+    ASSERT_TRUE(test::MakeFolderLink(temp.Path() + L"s\\side", temp.Path() + L"other"));
+    FakeHost host;
+    host.source = temp.Path();
+    Entries entries = RunAndCheckLock(host);
+    std::sort(entries.begin(), entries.end());
+    // The link without a cycle is followed; the one back to the top is not.
+    EXPECT_EQ(entries, (Entries{temp.Path() + L"a.jpg", temp.Path() + L"other\\c.jpg",
+                                temp.Path() + L"s\\b.jpg", temp.Path() + L"s\\side\\c.jpg"}));
+}
+
+// The run lists each folder once; the result must be the one of five full
+// passes with two folder searches per folder each, even while the user
+// removes a file and changes the source folder during the run.
+TEST(CheckRun, OneListingPerFolderGivesTheFivePassResult) {
+    TempFolder temp;
+    const std::wstring& p = temp.Path();
+    int n = 0;
+    for (const wchar_t* folder : {L"", L"x\\", L"x\\y\\", L"z\\", L"z\\x\\"})
+        for (const wchar_t* extension : {L".jpg", L".jpeg", L".gif", L".png", L".bmp", L".txt"}) {
+            const std::wstring stem = std::wstring(folder) + L"f" + std::to_wstring(++n);
+            temp.Write(stem + extension, kBad);
+            temp.Write(stem + L"ok" + extension, extension == std::wstring(L".bmp") ? "BM" : kGoodJpeg);
+        }
+    temp.Write(L"second\\s.png", kBad);
+    temp.Write(L"second\\t.bmp", kBad);
+
+    auto runWith = [&](ListingSource& listings) {
+        TempFolder scratch;  // keeps the removed file's twin out of the way
+        temp.Write(L"z\\x\\removed.png", kBad);
+        FakeHost host;
+        host.source = p;
+        host.onEvents = [&](FakeHost& h) {
+            if (h.suspects.size() == 2) DeleteFileW((p + L"z\\x\\removed.png").c_str());
+            if (h.suspects.size() == 12) h.source = p + L"second\\";
+        };
+        RunCheck(host, listings);
+        return host.suspects;
+    };
+    RunListings once;
+    PassListings perPass;
+    const Entries fivePass = runWith(perPass);
+    const Entries onePass = runWith(once);
+    EXPECT_EQ(onePass, fivePass);
+    EXPECT_EQ(std::count(fivePass.begin(), fivePass.end(), p + L"z\\x\\removed.png"), 0);
+    EXPECT_EQ(std::count(fivePass.begin(), fivePass.end(), p + L"second\\t.bmp"), 1);
+    EXPECT_GT(fivePass.size(), 20u);
+}
+
+}  // namespace
+}  // namespace kestrune

@@ -1,0 +1,174 @@
+#include "platform/Error.h"
+#include "platform/FileServices.h"
+#include "platform/FolderSearch.h"
+
+#include "TempFolder.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace kestrune {
+namespace {
+
+using test::TempFolder;
+
+// Runs a test body with the current folder set to a folder of its own.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::wstring& folder) {
+        GetCurrentDirectoryW(MAX_PATH, previous_);
+        SetCurrentDirectoryW(folder.c_str());
+    }
+    ~CurrentFolder() { SetCurrentDirectoryW(previous_); }
+
+private:
+    wchar_t previous_[MAX_PATH];
+};
+
+TEST(CreateFolderChain, FollowsItsRules) {
+    TempFolder temp;
+    const std::wstring root = temp.Path();
+    temp.Write(L"plain.txt", "x");
+    CurrentFolder current(root);
+
+    struct ChainCase {
+        std::wstring folder;
+        bool result;
+        std::wstring mustExist;
+    };
+    const ChainCase cases[] = {
+        {L"C:", true, L""},
+        {L"C:\\", true, L""},
+        {L"ab", true, L""},
+        {root, true, root},
+        {root + L"a\\b\\c\\", true, root + L"a\\b\\c"},
+        {root + L"d\\e", true, root + L"d\\e"},
+        {root + L"plain.txt\\sub\\", false, L""},
+        // "ab" counts as done without being made, so "ab\cd" cannot be made.
+        {L"ab\\cd", false, L""},
+        {root + L"Grüße\\写真\\", true, root + L"Grüße\\写真"},
+    };
+    for (const ChainCase& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(CreateFolderChain(c.folder), c.result);
+        if (!c.mustExist.empty()) {
+            EXPECT_TRUE(FolderExists(c.mustExist));
+        }
+    }
+    EXPECT_FALSE(FolderExists(root + L"plain.txt\\sub"));
+}
+
+TEST(CreateFolderChain, EmptyTextAndRelativeFirstFolderRaise) {
+    TempFolder temp;
+    CurrentFolder current(temp.Path());
+    for (const wchar_t* folder : {L"", L"bad\\", L"bad\\sub\\"}) {
+        SCOPED_TRACE(folder);
+        try {
+            CreateFolderChain(folder);
+            ADD_FAILURE() << "no error raised";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.Message(), L"Verzeichnis kann nicht erstellt werden");
+        }
+    }
+    EXPECT_FALSE(FolderExists(temp.Path() + L"bad"));
+}
+
+TEST(File, ReadsSizesAndKeepsPositionForNegativeOffsets) {
+    TempFolder temp;
+    const std::wstring path = temp.Write(L"data.bin", "abcdef");
+    File file = File::OpenToRead(path);
+    EXPECT_EQ(file.Size(), 6);
+    char byte = 0;
+    ASSERT_EQ(file.Read(&byte, 1), 1u);
+    EXPECT_EQ(byte, 'a');
+    file.Seek(-2);
+    ASSERT_EQ(file.Read(&byte, 1), 1u);
+    EXPECT_EQ(byte, 'b');
+    file.Seek(5);
+    ASSERT_EQ(file.Read(&byte, 1), 1u);
+    EXPECT_EQ(byte, 'f');
+    EXPECT_EQ(file.Read(&byte, 1), 0u);
+}
+
+TEST(File, OpenAndCreateRaiseGermanErrorsNamingThePath) {
+    TempFolder temp;
+    const std::wstring held = temp.Write(L"held.txt", "old");
+    File holder = File::OpenToRead(held);
+    try {
+        File::OpenToRead(held);
+        ADD_FAILURE() << "a file held with sharing denied was opened again";
+    } catch (const Error&) {
+    }
+    const std::wstring missingFolder = temp.Path() + L"missing\\list.txt";
+    try {
+        File::CreateToWrite(missingFolder);
+        ADD_FAILURE() << "a file in a missing folder was created";
+    } catch (const Error& error) {
+        const std::wstring expected = L"Datei \"" + missingFolder + L"\" kann nicht erstellt werden. ";
+        EXPECT_EQ(error.Message().substr(0, expected.size()), expected);
+        EXPECT_GT(error.Message().size(), expected.size()) << "the system's reason is missing";
+    }
+}
+
+TEST(File, CreateEmptiesAnExistingFileAndWritesAll) {
+    TempFolder temp;
+    const std::wstring path = temp.Write(L"list.txt", "a much longer old content");
+    {
+        File file = File::CreateToWrite(path);
+        file.WriteAll("new", 3);
+    }
+    EXPECT_EQ(test::ReadAll(path), "new");
+}
+
+TEST(Files, ExistenceMoveAndDelete) {
+    TempFolder temp;
+    const std::wstring a = temp.Write(L"a.jpg", "a");
+    const std::wstring b = temp.Write(L"b.jpg", "b");
+    const std::wstring folder = temp.MakeFolder(L"sub");
+    EXPECT_TRUE(FileExists(a));
+    EXPECT_FALSE(FolderExists(a));
+    EXPECT_TRUE(FolderExists(folder));
+    EXPECT_FALSE(FileExists(folder));
+    EXPECT_FALSE(FileExists(temp.Path() + L"none"));
+
+    EXPECT_FALSE(RelocateFile(a, b)) << "a move must never replace a file";
+    EXPECT_EQ(test::ReadAll(a), "a");
+    EXPECT_EQ(test::ReadAll(b), "b");
+    EXPECT_TRUE(RelocateFile(a, folder + L"\\a.jpg"));
+    EXPECT_FALSE(FileExists(a));
+    EXPECT_EQ(test::ReadAll(folder + L"\\a.jpg"), "a");
+
+    EXPECT_TRUE(RemoveFile(b));
+    EXPECT_FALSE(FileExists(b));
+    EXPECT_FALSE(RemoveFile(b));
+}
+
+std::vector<std::wstring> Names(const std::wstring& pattern, bool skipFolders) {
+    std::vector<std::wstring> names;
+    SearchFolder(pattern, skipFolders, [&](const FoundEntry& entry) { names.emplace_back(entry.name); });
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(SearchFolder, FiltersFoldersAndFindsHiddenAndSystemFiles) {
+    TempFolder temp;
+    temp.Write(L"a.jpg", "");
+    const std::wstring hidden = temp.Write(L"h.jpg", "");
+    SetFileAttributesW(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    temp.MakeFolder(L"dir.jpg");
+    temp.Write(L"b.png", "");
+
+    EXPECT_EQ(Names(temp.Path() + L"*.jpg", true), (std::vector<std::wstring>{L"a.jpg", L"h.jpg"}));
+    EXPECT_EQ(Names(temp.Path() + L"*.JPG", true), (std::vector<std::wstring>{L"a.jpg", L"h.jpg"}));
+    EXPECT_EQ(Names(temp.Path() + L"*.*", false),
+              (std::vector<std::wstring>{L".", L"..", L"a.jpg", L"b.png", L"dir.jpg", L"h.jpg"}));
+    EXPECT_TRUE(Names(temp.Path() + L"*.gif", true).empty());
+    EXPECT_TRUE(Names(temp.Path() + L"missing\\*.*", false).empty());
+}
+
+}  // namespace
+}  // namespace kestrune

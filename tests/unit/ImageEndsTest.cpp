@@ -1,0 +1,82 @@
+#include "check/ImageEnds.h"
+#include "platform/FileServices.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrune {
+namespace {
+
+using test::Bytes;
+
+const std::string kJpeg = Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0xFF, 0xD9});
+const std::string kGif89 = std::string("GIF89a") + Bytes({0x01, 0x00, 0x00, 0x3B});
+const std::string kPng = Bytes({0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x60, 0x82});
+
+struct EndCase {
+    const wchar_t* name;
+    std::string bytes;
+    bool passes;
+};
+
+TEST(CheckImageEnds, JudgesFilesByTheirFirstAndLastBytes) {
+    const EndCase cases[] = {
+        {L"good.jpg", kJpeg, true},
+        {L"good.jpeg", kJpeg, true},
+        {L"upper.JPG", kJpeg, true},
+        {L"mixed.Jpeg", kJpeg, true},
+        {L"good89.gif", kGif89, true},
+        {L"good87.gif", std::string("GIF87a") + Bytes({0x00, 0x3B}), true},
+        {L"bad88.gif", std::string("GIF88a") + Bytes({0x00, 0x3B}), false},
+        {L"badend.gif", std::string("GIF89a") + Bytes({0x00, 0x3C}), false},
+        {L"good.png", kPng, true},
+        {L"inside.png", Bytes({0x89, 0x50, 0x4E, 0x47, 0x00, 0x00, 0x00, 0x00, 0x60, 0x82}), true},
+        {L"short.bmp", "BM", true},
+        {L"long.bmp", std::string("BM") + std::string(100, 'x'), true},
+        {L"one.bmp", "B", false},
+        {L"wrong.bmp", "MB", false},
+        {L"overlap.jpg", Bytes({0xFF, 0xD8, 0xFF, 0xD9}), true},
+        {L"three.jpg", Bytes({0xFF, 0xD8, 0xFF}), false},
+        {L"trailing.jpg", kJpeg + "x", false},
+        {L"trailing.png", kPng + Bytes({0x00}), false},
+        {L"badhead.jpg", Bytes({0xFF, 0xD8, 0xFE, 0xFF, 0xD9}), false},
+        {L"x.jpgx", kJpeg, false},
+        {L"noextension", kJpeg, false},
+        {L"empty.jpg", "", false},
+        {L"empty.jpeg", "", false},
+        {L"empty.gif", "", false},
+        {L"empty.png", "", false},
+        {L"empty.bmp", "", false},
+        {L"写真.jpg", kJpeg, true},
+        {L"Ελλάδα.png", kPng.substr(0, 6), false},
+    };
+    test::TempFolder folder;
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CheckImageEnds(folder.Write(c.name, c.bytes)), c.passes);
+    }
+}
+
+TEST(CheckImageEnds, FilesThatCannotBeOpenedAreSuspect) {
+    test::TempFolder folder;
+    const std::wstring held = folder.Write(L"held.jpg", kJpeg);
+    {
+        File holder = File::OpenToRead(held);
+        EXPECT_FALSE(CheckImageEnds(held));
+    }
+    EXPECT_TRUE(CheckImageEnds(held));
+    EXPECT_FALSE(CheckImageEnds(folder.Path() + L"missing.jpg"));
+    EXPECT_FALSE(CheckImageEnds(folder.MakeFolder(L"folder.jpg")));
+}
+
+TEST(CheckImageEnds, ReachesPathsLongerThanMaxPath) {
+    test::TempFolder folder;
+    std::wstring relative;
+    while (relative.size() < 300) relative += L"a-rather-long-folder-name\\";
+    EXPECT_TRUE(CheckImageEnds(folder.Write(relative + L"good.jpg", kJpeg)));
+    EXPECT_FALSE(CheckImageEnds(folder.Write(relative + L"bad.jpg", kJpeg + "x")));
+}
+
+}  // namespace
+}  // namespace kestrune

@@ -1,0 +1,169 @@
+#include "TempFolder.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace kestrune::test {
+
+namespace {
+
+std::wstring Extended(const std::wstring& path) {
+    return path.rfind(L"\\\\?\\", 0) == 0 ? path : L"\\\\?\\" + path;
+}
+
+void MakeFolders(const std::wstring& folder) {
+    if (GetFileAttributesW(Extended(folder).c_str()) != INVALID_FILE_ATTRIBUTES) return;
+    for (size_t at = folder.find(L'\\', 3); at != std::wstring::npos; at = folder.find(L'\\', at + 1))
+        CreateDirectoryW(Extended(folder.substr(0, at)).c_str(), nullptr);
+    CreateDirectoryW(Extended(folder).c_str(), nullptr);
+}
+
+// The Unix name of a path when running under Wine; empty elsewhere.
+std::string UnixPath(const std::wstring& path) {
+    using Convert = char*(CDECL*)(const wchar_t*);
+    static const auto convert = reinterpret_cast<Convert>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!convert) return {};
+    char* name = convert(path.c_str());
+    if (!name) return {};
+    std::string result(name);
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(Extended(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Wine does not wait for a Unix program it started, so the caller waits for its effect.
+bool WaitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 6000; ++i) {
+        if (done()) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+// Starts a Unix tool from /bin with the given arguments.
+bool StartUnixTool(const std::wstring& tool, const std::vector<std::string>& arguments) {
+    std::wstring commandLine = tool;
+    for (const std::string& argument : arguments) {
+        commandLine += L" \"";
+        for (char c : argument) commandLine += static_cast<wchar_t>(static_cast<unsigned char>(c));
+        commandLine += L"\"";
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const std::wstring program = L"Z:\\bin\\" + tool;
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+void RemoveTreeWin32(const std::wstring& base) {
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW(Extended(base + L"*").c_str(), &data);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring path = Extended(base + name);
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                RemoveDirectoryW(path.c_str()) || DeleteFileW(path.c_str());
+            else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTreeWin32(base + name + L"\\");
+            else
+                DeleteFileW(path.c_str());
+        } while (FindNextFileW(search, &data));
+        FindClose(search);
+    }
+    RemoveDirectoryW(Extended(base.substr(0, base.size() - 1)).c_str());
+}
+
+}  // namespace
+
+TempFolder::TempFolder() {
+    static std::atomic<int> counter{0};
+    wchar_t temp[MAX_PATH + 1];
+    GetTempPathW(MAX_PATH + 1, temp);
+    do {
+        path_ = std::wstring(temp) + L"kestrune-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(++counter) + L"\\";
+    } while (!CreateDirectoryW(path_.c_str(), nullptr));
+}
+
+TempFolder::~TempFolder() { RemoveTree(path_); }
+
+std::wstring TempFolder::Write(const std::wstring& relative, std::string_view bytes) const {
+    const std::wstring path = path_ + relative;
+    MakeFolders(path.substr(0, path.find_last_of(L'\\')));
+    HANDLE file = CreateFileW(Extended(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("fixture file cannot be created");
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return path;
+}
+
+std::wstring TempFolder::MakeDeepFolder(const std::wstring& relative) const {
+    const std::wstring path = path_ + relative;
+    const std::string unix = UnixPath(path);
+    if (unix.empty() || !StartUnixTool(L"mkdir", {"-p", unix}) || !WaitFor([&] { return Exists(path); }))
+        MakeFolders(path);
+    return path;
+}
+
+std::wstring TempFolder::MakeFolder(const std::wstring& relative) const {
+    const std::wstring path = path_ + relative;
+    MakeFolders(path);
+    return path;
+}
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string bytes;
+    for (int value : values) bytes += static_cast<char>(value);
+    return bytes;
+}
+
+std::string ReadAll(const std::wstring& path) {
+    HANDLE file = CreateFileW(Extended(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string content;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) content.append(buffer, got);
+    CloseHandle(file);
+    return content;
+}
+
+void RemoveTree(const std::wstring& folder) {
+    const std::wstring base = folder.back() == L'\\' ? folder : folder + L"\\";
+    // Under Wine the Unix tool is far faster on deep trees and never follows links.
+    const std::string unix = UnixPath(base);
+    if (!unix.empty() && StartUnixTool(L"rm", {"-rf", unix}) && WaitFor([&] { return !Exists(base); }))
+        return;
+    RemoveTreeWin32(base);
+}
+
+bool MakeFolderLink(const std::wstring& link, const std::wstring& target) {
+    const std::string unixTarget = UnixPath(target);
+    const std::string unixLink = UnixPath(link);
+    if (!unixTarget.empty() && !unixLink.empty()) {
+        if (StartUnixTool(L"ln", {"-s", unixTarget, unixLink})) WaitFor([&] { return Exists(link); });
+    } else {
+        CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+    }
+    const DWORD attributes = GetFileAttributesW(link.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace kestrune::test
