@@ -21,6 +21,8 @@ kestrune_wine_ready() {
     wineserver -w
     # No crash dialog: a crash must end the test, not wait for a click.
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    # Without a window manager (Xvfb) Wine draws the window frames itself.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
     wineserver -w
     touch "$WINEPREFIX/.kestrune-ready"
   fi

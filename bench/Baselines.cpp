@@ -1,0 +1,95 @@
+// Windowless baselines for the timings of a check run. Each call prints one
+// line of name=value figures for the bench script to collect:
+//
+//   kestrune_baselines floor FOLDER      one search per folder, the per-file work only
+//   kestrune_baselines fivepass FOLDER   the check run walking the tree once per mask
+//   kestrune_baselines run FOLDER        the check run as the program makes it
+//   kestrune_baselines endcost [CALLS]   the end check per call, 1 KB against 100 MB
+
+#include "CollectingHost.h"
+#include "EndCost.h"
+#include "FloorWalk.h"
+#include "Stopwatch.h"
+
+#include "check/CheckRun.h"
+#include "check/FolderListing.h"
+#include "platform/Error.h"
+#include "platform/FileServices.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace kestrune::bench {
+
+namespace {
+
+constexpr int kDefaultEndCostCalls = 2000;
+
+template <typename Listings>
+size_t CheckRunSuspects(const std::wstring& folder) {
+    CollectingHost host(folder);
+    Listings listings;
+    RunCheck(host, listings);
+    return host.suspects.size();
+}
+
+struct WalkMode {
+    std::wstring_view name;
+    size_t (*walk)(const std::wstring& folder);
+};
+
+constexpr WalkMode kWalkModes[] = {
+    {L"floor", FloorWalk},
+    {L"fivepass", CheckRunSuspects<PassListings>},
+    {L"run", CheckRunSuspects<RunListings>},
+};
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: kestrune_baselines floor|fivepass|run FOLDER\n"
+                 "       kestrune_baselines endcost [CALLS]\n");
+    return 2;
+}
+
+int TimeWalk(const WalkMode& mode, const std::wstring& folder) {
+    // A missing folder would pass as a very fast walk with no suspects.
+    if (!FolderExists(folder)) throw Error(L"no such folder: " + folder);
+    const Stopwatch watch;
+    const size_t suspects = mode.walk(folder);
+    std::printf("%ls_ms=%.0f suspects=%zu\n", mode.name.data(), watch.Seconds() * 1000, suspects);
+    return 0;
+}
+
+int TimeEndCost(int calls) {
+    if (calls <= 0) return Usage();
+    const EndCost cost = MeasureEndCost(calls);
+    std::printf("endcost_1kb_us=%.1f endcost_100mb_us=%.1f calls=%d\n", cost.smallFileMicroseconds,
+                cost.largeFileMicroseconds, calls);
+    return 0;
+}
+
+int Main(int argc, wchar_t** argv) {
+    if (argc < 2) return Usage();
+    const std::wstring_view mode = argv[1];
+    if (mode == L"endcost" && argc <= 3)
+        return TimeEndCost(argc == 3 ? _wtoi(argv[2]) : kDefaultEndCostCalls);
+    for (const WalkMode& walk : kWalkModes)
+        if (mode == walk.name && argc == 3) return TimeWalk(walk, argv[2]);
+    return Usage();
+}
+
+}  // namespace
+
+}  // namespace kestrune::bench
+
+int wmain(int argc, wchar_t** argv) {
+    try {
+        return kestrune::bench::Main(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "kestrune_baselines: %ls\n", kestrune::ExceptionText(error).c_str());
+        return 1;
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "check/CheckRunHost.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kestrune::bench {
+
+// Stands in for the window, so a check run can be timed without one: it keeps
+// the suspects, takes subfolders along and has no events or inputs to serve.
+class CollectingHost : public CheckRunHost {
+public:
+    explicit CollectingHost(std::wstring folder) : folder_(std::move(folder)) {}
+
+    std::wstring SourceFolderText() override { return folder_; }
+    void SetSourceFolderText(const std::wstring& text) override { folder_ = text; }
+    bool IncludeSubfolders() override { return true; }
+
+    void ClearSuspects() override { suspects.clear(); }
+    void AppendSuspect(const std::wstring& path) override { suspects.push_back(path); }
+
+    void ProcessPendingEvents() override {}
+    void DisableInputs() override {}
+    void EnableInputs() override {}
+
+    std::vector<std::wstring> suspects;
+
+private:
+    std::wstring folder_;
+};
+
+}  // namespace kestrune::bench

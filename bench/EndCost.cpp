@@ -1,0 +1,81 @@
+#include "EndCost.h"
+
+#include "Stopwatch.h"
+
+#include "check/ImageEnds.h"
+#include "platform/Error.h"
+#include "platform/FileServices.h"
+#include "platform/PathText.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kestrune::bench {
+
+namespace {
+
+constexpr int64_t kSmallSize = 1024;
+constexpr int64_t kLargeSize = 100LL * 1024 * 1024;
+
+// A folder below the temporary folder that removes the files made in it when it goes.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        wchar_t temp[MAX_PATH + 1];
+        const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+        path_ = IncludeTrailingDelimiter(std::wstring(temp, length)) + L"kestrune-endcost-" +
+                std::to_wstring(GetCurrentProcessId()) + L"\\";
+        CreateFolderChain(path_);
+    }
+    ~ScratchFolder() {
+        for (const std::wstring& file : files_) RemoveFile(file);
+        RemoveDirectoryW(path_.c_str());
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    // A path in the folder, to be removed with it.
+    std::wstring File(const std::wstring& name) {
+        files_.push_back(path_ + name);
+        return files_.back();
+    }
+
+private:
+    std::wstring path_;
+    std::vector<std::wstring> files_;
+};
+
+// The gap between start and end is never written: the file system fills it
+// with zeros, sparsely where it can, so 100 MB cost no time to make.
+void WriteJpeg(const std::wstring& path, int64_t size) {
+    static constexpr uint8_t kStart[] = {0xFF, 0xD8, 0xFF};
+    static constexpr uint8_t kEnd[] = {0xFF, 0xD9};
+    kestrune::File file = kestrune::File::CreateToWrite(path);
+    file.WriteAll(kStart, sizeof kStart);
+    file.Seek(size - static_cast<int64_t>(sizeof kEnd));
+    file.WriteAll(kEnd, sizeof kEnd);
+}
+
+double MicrosecondsPerCall(const std::wstring& path, int calls) {
+    // A failing file would time the error path instead; this first call also warms up.
+    if (!CheckImageEnds(path)) throw Error(L"the timing file fails the end check: " + path);
+    const Stopwatch watch;
+    for (int i = 0; i < calls; ++i) CheckImageEnds(path);
+    return watch.Seconds() * 1e6 / calls;
+}
+
+}  // namespace
+
+EndCost MeasureEndCost(int calls) {
+    ScratchFolder scratch;
+    const std::wstring small = scratch.File(L"small.jpg");
+    const std::wstring large = scratch.File(L"large.jpg");
+    WriteJpeg(small, kSmallSize);
+    WriteJpeg(large, kLargeSize);
+    return {MicrosecondsPerCall(small, calls), MicrosecondsPerCall(large, calls)};
+}
+
+}  // namespace kestrune::bench

@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Writes the bench tree: 100,000 small files in 10 x 10 x 10 folders.
+
+Every image starts and ends with the bytes of its format, except a fixed 5 %
+(or, with --all-broken, every image) that has one of them changed. The tree
+depends only on this script and its arguments: when the folder already holds
+the tree they make, nothing is written.
+"""
+import argparse
+import hashlib
+import random
+import shutil
+from pathlib import Path
+
+FANOUT = 10  # folders per level, three levels
+FILES_PER_LEAF = 100
+BROKEN_SHARE = 0.05
+SEED = 20240601
+
+# Extension and share of all files; the shares add up to 100.
+MIX = [
+    (".jpg", 40), (".jpeg", 5), (".png", 15), (".gif", 10), (".bmp", 5),
+    (".txt", 9), (".tif", 8), (".raw", 8),
+]
+
+# Start and end bytes of each image format; BMP is judged by its start alone.
+IMAGE_ENDS = {
+    ".jpg": (b"\xFF\xD8\xFF", b"\xFF\xD9"),
+    ".jpeg": (b"\xFF\xD8\xFF", b"\xFF\xD9"),
+    ".gif": (b"GIF89a", b"\x00\x3B"),
+    ".png": (b"\x89PNG", b"\x60\x82"),
+    ".bmp": (b"BM", b""),
+}
+
+
+def flip(data: bytes, at: int) -> bytes:
+    changed = bytearray(data)
+    changed[at] ^= 0xFF
+    return bytes(changed)
+
+
+def content(extension: str, broken: bool, rng: random.Random) -> bytes:
+    middle = rng.randbytes(rng.randint(10, 60))
+    if extension not in IMAGE_ENDS:
+        return middle
+    start, end = IMAGE_ENDS[extension]
+    data = start + middle + end
+    if broken:
+        # The last byte where the format has an end to judge, else the first.
+        data = flip(data, -1 if end else 0)
+    return data
+
+
+def leaf_folders(root: Path):
+    for a in range(FANOUT):
+        for b in range(FANOUT):
+            for c in range(FANOUT):
+                yield root / f"d{a}" / f"d{a}{b}" / f"d{a}{b}{c}"
+
+
+def write_tree(root: Path, all_broken: bool):
+    rng = random.Random(SEED)
+    leaves = list(leaf_folders(root))
+    total = len(leaves) * FILES_PER_LEAF
+    extensions = [ext for ext, share in MIX for _ in range(total * share // 100)]
+    rng.shuffle(extensions)
+    images = [i for i, ext in enumerate(extensions) if ext in IMAGE_ENDS]
+    broken = set(images) if all_broken else set(rng.sample(images, round(len(images) * BROKEN_SHARE)))
+
+    for n, leaf in enumerate(leaves):
+        leaf.mkdir(parents=True)
+        for i in range(n * FILES_PER_LEAF, (n + 1) * FILES_PER_LEAF):
+            ext = extensions[i]
+            (leaf / f"f{i:06d}{ext}").write_bytes(content(ext, i in broken, rng))
+
+    folders = FANOUT + FANOUT**2 + FANOUT**3
+    return {"files": total, "folders": folders, "images": len(images), "broken": len(broken)}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("folder", type=Path, help="where the tree goes; replaced if it holds another tree")
+    parser.add_argument("--all-broken", action="store_true", help="break every image, not 5 %%")
+    args = parser.parse_args()
+
+    # What makes the tree: this script and its arguments.
+    stamp_text = hashlib.sha256(Path(__file__).read_bytes()).hexdigest() + f" all_broken={args.all_broken}\n"
+    stamp = args.folder.with_name(args.folder.name + ".stamp")
+    if stamp.exists() and args.folder.is_dir() and stamp.read_text().startswith(stamp_text):
+        print(f"up to date: {args.folder}", stamp.read_text().split("\n")[1])
+        return
+
+    stamp.unlink(missing_ok=True)
+    shutil.rmtree(args.folder, ignore_errors=True)
+    counts = " ".join(f"{k}={v}" for k, v in write_tree(args.folder, args.all_broken).items())
+    stamp.write_text(stamp_text + counts + "\n")
+    print(f"written: {args.folder}", counts)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The bench command: builds with the benchmarks, writes the bench trees into the
+# Wine prefix (once per generator version) and times the check run's baselines.
+# Timings are pinned to one CPU like every Wine run of the project; one unpinned
+# floor run shows what the pinning changes. Raw figures go to bench/out/.
+#   KESTRUNE_BENCH_ROUNDS  timed rounds per tree after the warm-up (default 5)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export KESTRUNE_BUILD="${KESTRUNE_BUILD:-$root/build}"
+rounds="${KESTRUNE_BENCH_ROUNDS:-5}"
+
+bash "$root/scripts/setup.sh"
+cmake -S "$root" -B "$KESTRUNE_BUILD" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BENCH=ON >/dev/null
+cmake --build "$KESTRUNE_BUILD"
+
+. "$root/scripts/wine-env.sh"
+baselines="$KESTRUNE_BUILD/bench/kestrune_baselines.exe"
+out="$root/bench/out"
+mkdir -p "$out"
+
+# Restarts this prefix's server, pinned or not as KESTRUNE_CPU says, so no
+# server started some other way carries over into the timings.
+restart_wineserver() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+  kestrune_wine_ready
+}
+trap 'wineserver -k 2>/dev/null || true' EXIT
+
+# Runs the baselines program; its name=value line goes to stdout without Windows line ends.
+baselines() {
+  kestrune_pin wine "$baselines" "$@" | tr -d '\r'
+}
+
+# Hook for the window timing, memory and responsiveness: called in every round
+# right after that round's baselines, with the tree's Windows path. It is to
+# print name=value lines (window_ms=... suspects=..., peak_kb=...), which are
+# summarised beside floor_ms like the baselines. The plan: a Windows driver
+# launches Kestrune.exe, clicks "Dateien überprüfen ..." and measures until the
+# inputs are enabled again. Empty until that driver exists.
+window_measurements() { :; }
+
+# Warm-up, then rounds of floor, five-pass and the program's own walk, one
+# after the other, so a slow phase of the machine hits each of them alike.
+measure_tree() {
+  local name=$1 tree="C:\\bench-trees\\$1" results="$out/$1.txt"
+  : >"$results"
+  echo "== $name: warm-up, then $rounds rounds"
+  baselines floor "$tree" >/dev/null
+  for round in $(seq "$rounds"); do
+    {
+      baselines floor "$tree"
+      baselines fivepass "$tree"
+      baselines run "$tree"
+      window_measurements "$tree"
+    } | tee -a "$results" | paste -sd' ' | sed "s/^/round $round: /"
+  done
+  if [ "$name" = broken5 ]; then
+    echo "one floor run unpinned (KESTRUNE_CPU=none), server restarted for it"
+    KESTRUNE_CPU=none restart_wineserver
+    KESTRUNE_CPU=none baselines floor "$tree" | sed 's/^floor_ms=/floor_unpinned_ms=/' | tee -a "$results"
+    restart_wineserver
+  fi
+  echo "-- $name medians ($(tail -1 "$WINEPREFIX/drive_c/bench-trees/$name.stamp")):"
+  python3 "$root/bench/summarize.py" "$results"
+}
+
+start=$SECONDS
+restart_wineserver
+mkdir -p "$WINEPREFIX/drive_c/bench-trees"
+python3 "$root/bench/generate_tree.py" "$WINEPREFIX/drive_c/bench-trees/broken5"
+python3 "$root/bench/generate_tree.py" --all-broken "$WINEPREFIX/drive_c/bench-trees/allbroken"
+
+echo "Timings are pinned to CPU $KESTRUNE_CPU (taskset, wineserver included) unless marked unpinned; $(wine --version 2>/dev/null)."
+measure_tree broken5
+measure_tree allbroken
+
+echo "== end check per call, 1 KB against 100 MB"
+baselines endcost >"$out/endcost.txt"
+python3 "$root/bench/summarize.py" "$out/endcost.txt"
+echo "bench took $((SECONDS - start)) s"

@@ -1,0 +1,47 @@
+#!/usr/bin/env python3
+"""Prints the medians of a bench results file beside its baseline.
+
+Each line holds name=value fields. A field whose name ends in a unit (_ms, _us,
+_kb) is a figure; the first figure in the file is the baseline, and every other
+figure of the same unit is shown as a multiple of it. Any other field (suspects,
+calls) must have one value throughout, or the runs did not do the same work.
+"""
+import statistics
+import sys
+from collections import defaultdict
+
+UNITS = ("_ms", "_us", "_kb")
+
+
+def main(path):
+    figures = defaultdict(list)
+    attributes = defaultdict(set)
+    with open(path) as results:
+        for line in results:
+            for field in line.split():
+                name, value = field.split("=", 1)
+                if name.endswith(UNITS):
+                    figures[name].append(float(value))
+                else:
+                    attributes[name].add(value)
+    if not figures:
+        return
+    medians = {name: statistics.median(values) for name, values in figures.items()}
+    baseline = next(iter(figures))
+    for name, median in medians.items():
+        runs = len(figures[name])
+        spread = f"{min(figures[name]):.1f}..{max(figures[name]):.1f}" if runs > 1 else "one run"
+        if name == baseline:
+            versus = "baseline"
+        elif name[-3:] == baseline[-3:]:
+            versus = f"{median / medians[baseline]:.2f} x {baseline} ({medians[baseline]:.1f})"
+        else:
+            versus = ""
+        print(f"  {name:<22} {median:>10.1f}  {spread:<14} {versus}")
+    for name, values in attributes.items():
+        verdict = "the same in every run" if len(values) == 1 else "DIFFERS between runs"
+        print(f"  {name}={','.join(sorted(values))}  {verdict}")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

@@ -1,0 +1,82 @@
+#include "platform/window/Control.h"
+
+#include "platform/window/Application.h"
+
+#include <commctrl.h>
+
+namespace kestrune {
+
+void TControl::Create(HWND parent, const ControlPlacement& placement, HFONT font) {
+    handle_ = CreateWindowExW(ExStyle(), ClassName(), placement.caption, WS_CHILD | WS_VISIBLE | Style(),
+                              placement.left, placement.top, placement.width, placement.height, parent,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(placement.id)),
+                              Application.Instance(), nullptr);
+    SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    Created();
+}
+
+TControl* TControl::FromHandle(HWND handle) {
+    return reinterpret_cast<TControl*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+}
+
+bool TControl::Enabled() const { return IsWindowEnabled(handle_); }
+
+void TControl::SetEnabled(bool enabled) { EnableWindow(handle_, enabled); }
+
+std::wstring TControl::Text() const {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(handle_)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(handle_, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void TControl::SetText(const std::wstring& text) { SetWindowTextW(handle_, text.c_str()); }
+
+void ReflectCommand(WPARAM wParam, LPARAM lParam) {
+    HWND sender = reinterpret_cast<HWND>(lParam);
+    if (!sender) return;
+    if (TControl* control = TControl::FromHandle(sender))
+        Application.Guard([&] { control->Command(HIWORD(wParam)); });
+}
+
+void TButton::Command(WORD code) {
+    if (code == BN_CLICKED && onClick) onClick();
+}
+
+DWORD TButton::Style() const { return WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON); }
+
+bool TCheckBox::Checked() const { return SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void TCheckBox::SetChecked(bool checked) {
+    SendMessageW(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+namespace {
+
+// The button class does not pass on what its children send, so the group box
+// reflects their commands itself and hands colour requests to its parent. As a
+// parent it must also paint the ground its children stand on.
+LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    switch (message) {
+    case WM_ERASEBKGND: {
+        RECT area;
+        GetClientRect(window, &area);
+        FillRect(reinterpret_cast<HDC>(wParam), &area, GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
+    case WM_COMMAND:
+        ReflectCommand(wParam, lParam);
+        return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        return SendMessageW(GetParent(window), message, wParam, lParam);
+    default:
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+void TGroupBox::Created() { SetWindowSubclass(Handle(), GroupBoxProc, 0, 0); }
+
+}  // namespace kestrune

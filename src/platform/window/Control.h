@@ -1,0 +1,95 @@
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <string>
+
+namespace kestrune {
+
+// Where a control sits and what it shows, as a form description gives it.
+struct ControlPlacement {
+    int left, top, width, height;
+    const wchar_t* caption;
+    int id;
+};
+
+// A standard control that holds its window. The parent reflects each
+// WM_COMMAND back to the control that sent it.
+class TControl {
+public:
+    TControl() = default;
+    TControl(const TControl&) = delete;
+    TControl& operator=(const TControl&) = delete;
+    virtual ~TControl() = default;
+
+    void Create(HWND parent, const ControlPlacement& placement, HFONT font);
+    HWND Handle() const { return handle_; }
+
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+    std::wstring Text() const;
+    void SetText(const std::wstring& text);
+
+    // Called with the notification code of a reflected WM_COMMAND.
+    virtual void Command(WORD) {}
+    static TControl* FromHandle(HWND handle);
+
+protected:
+    virtual const wchar_t* ClassName() const = 0;
+    virtual DWORD Style() const = 0;
+    virtual DWORD ExStyle() const { return 0; }
+    virtual void Created() {}
+
+private:
+    HWND handle_ = nullptr;
+};
+
+// Sends a WM_COMMAND that reached a parent on to the control it came from.
+void ReflectCommand(WPARAM wParam, LPARAM lParam);
+
+class TButton : public TControl {
+public:
+    std::function<void()> onClick;
+    bool isDefault = false;
+    void Command(WORD code) override;
+
+protected:
+    const wchar_t* ClassName() const override { return WC_BUTTONW; }
+    DWORD Style() const override;
+};
+
+class TCheckBox : public TControl {
+public:
+    bool Checked() const;
+    void SetChecked(bool checked);
+
+protected:
+    const wchar_t* ClassName() const override { return WC_BUTTONW; }
+    DWORD Style() const override { return WS_TABSTOP | BS_AUTOCHECKBOX; }
+};
+
+class TEdit : public TControl {
+protected:
+    const wchar_t* ClassName() const override { return WC_EDITW; }
+    DWORD Style() const override { return WS_TABSTOP | ES_AUTOHSCROLL; }
+    DWORD ExStyle() const override { return WS_EX_CLIENTEDGE; }
+};
+
+class TLabel : public TControl {
+protected:
+    const wchar_t* ClassName() const override { return WC_STATICW; }
+    DWORD Style() const override { return SS_LEFT | SS_NOPREFIX; }
+};
+
+// A group box also parents the controls inside it.
+class TGroupBox : public TControl {
+protected:
+    const wchar_t* ClassName() const override { return WC_BUTTONW; }
+    DWORD Style() const override { return BS_GROUPBOX; }
+    DWORD ExStyle() const override { return WS_EX_CONTROLPARENT; }
+    void Created() override;
+};
+
+}  // namespace kestrune

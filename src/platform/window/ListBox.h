@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/window/Control.h"
+
+#include <string>
+
+namespace kestrune {
+
+// A list box of texts, not sorted, with at most one selected entry.
+class TListBox : public TControl {
+public:
+    void Clear();
+    // Appends at the end; raises "Zeile kann nicht eingefügt werden" when the list refuses.
+    void Add(const std::wstring& text);
+    int Count() const;
+    std::wstring Item(int index) const;
+    void Delete(int index);
+    // The selected position, -1 when nothing is selected.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    void SetItemHeight(int height);
+
+protected:
+    const wchar_t* ClassName() const override { return WC_LISTBOXW; }
+    DWORD Style() const override { return WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT; }
+    DWORD ExStyle() const override { return WS_EX_CLIENTEDGE; }
+};
+
+}  // namespace kestrune

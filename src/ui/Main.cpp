@@ -1,0 +1,175 @@
+#include "ui/Main.h"
+
+#include "actions/MoveAllTargets.h"
+#include "actions/MoveDialog.h"
+#include "actions/SavedList.h"
+#include "check/CheckRun.h"
+#include "platform/FileServices.h"
+#include "platform/InputLock.h"
+#include "platform/PathText.h"
+#include "platform/ShellServices.h"
+#include "platform/window/Application.h"
+#include "ui/FolderPicker.h"
+#include "ui/MainFormDescription.h"
+#include "ui/MainFormIds.h"
+
+#include <vector>
+
+namespace kestrune {
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+// The check run sees the window through this.
+class WindowCheckRunHost : public CheckRunHost {
+public:
+    explicit WindowCheckRunHost(TMainForm& form) : form_(form) {}
+
+    std::wstring SourceFolderText() override { return form_.Edit1.Text(); }
+    void SetSourceFolderText(const std::wstring& text) override { form_.Edit1.SetText(text); }
+    bool IncludeSubfolders() override { return form_.CheckBox1.Checked(); }
+    void ClearSuspects() override { form_.ListBox1.Clear(); }
+    void AppendSuspect(const std::wstring& path) override { form_.ListBox1.Add(path); }
+    void ProcessPendingEvents() override { Application.ProcessMessages(); }
+    void DisableInputs() override { form_.DisableInputs(); }
+    void EnableInputs() override { form_.EnableInputs(); }
+
+private:
+    TMainForm& form_;
+};
+
+void ShowBox(const wchar_t* text, const wchar_t* caption, UINT icon) {
+    Application.MessageBox(text, caption, MB_OK | icon);
+}
+
+}  // namespace
+
+TMainForm::TMainForm()
+    : formFont_(L"Tahoma", -11, DEFAULT_CHARSET),
+      symbolFont_(L"Wingdings", -16, SYMBOL_CHARSET),
+      legendFont_(L"Tahoma", -11, ANSI_CHARSET) {
+    MainForm = this;
+    SaveDialog1.defaultExt = L".txt";
+    SaveDialog1.filter = L"Textdateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*";
+    SaveDialog2.filter = L"Alle Dateien (*.*)|*.*";
+    CreateFormWindow(L"JPEG/GIF/PNG/BMP-Kestrune", 633, 449);
+    CreateControls();
+    CheckBox1.SetChecked(true);
+    ListBox1.SetItemHeight(13);
+    SetDefaultButtonId(ids::Button5);
+    SetFirstFocus(Edit1.Handle());
+}
+
+void TMainForm::CreateControls() {
+    const auto description = MainFormDescription();
+    for (const ControlDescription& entry : description) {
+        TControl& control = entry.control(*this);
+        if (auto* button = dynamic_cast<TButton*>(&control)) {
+            button->isDefault = entry.isDefault;
+            if (entry.onClick) button->onClick = [this, click = entry.onClick] { (this->*click)(); };
+        }
+        HWND parent = entry.parent < 0 ? Handle() : description[static_cast<size_t>(entry.parent)].control(*this).Handle();
+        const HFONT font = entry.font == FontRole::FolderSymbol ? symbolFont_.Handle()
+                           : entry.font == FontRole::Legend     ? legendFont_.Handle()
+                                                                 : formFont_.Handle();
+        control.Create(parent, entry.placement, font);
+    }
+}
+
+void TMainForm::SetInputsEnabled(bool enabled) {
+    for (TControl* input : std::initializer_list<TControl*>{&Button1, &Button2, &Button3, &Button4, &Button5,
+                                                            &Button6, &CheckBox1})
+        input->SetEnabled(enabled);
+}
+
+void TMainForm::DisableInputs() { SetInputsEnabled(false); }
+
+void TMainForm::EnableInputs() { SetInputsEnabled(true); }
+
+std::vector<std::wstring> TMainForm::Entries() const {
+    std::vector<std::wstring> entries;
+    for (int i = 0; i < ListBox1.Count(); ++i) entries.push_back(ListBox1.Item(i));
+    return entries;
+}
+
+void TMainForm::Button1Click() {
+    WindowCheckRunHost host(*this);
+    RunCheck(host);
+}
+
+void TMainForm::Button2Click() {
+    const int selected = ListBox1.ItemIndex();
+    if (selected < 0) return;
+    OpenWithAssociatedProgram(Application.Handle(), ListBox1.Item(selected));
+}
+
+void TMainForm::Button3Click() {
+    if (!SaveDialog1.Execute(Handle())) return;
+    SaveList(SaveDialog1.fileName, Entries());
+}
+
+void TMainForm::Button4Click() {
+    if (Edit2.Text().empty()) return;
+    InputLock lock(*this);
+    Edit2.SetText(IncludeTrailingDelimiter(Edit2.Text()));
+    const std::wstring destination = Edit2.Text();
+    // Each entry once, in list order; the failed ones stay behind in their order.
+    int position = 0;
+    for (int remaining = ListBox1.Count(); remaining > 0; --remaining) {
+        const std::wstring entry = ListBox1.Item(position);
+        const std::optional<std::wstring> target = MoveAllTarget(destination, Edit1.Text(), entry);
+        if (target) CreateFolderChain(ExtractFolderPart(*target));
+        if (target && RelocateFile(entry, *target)) {
+            ListBox1.Delete(position);
+        } else {
+            Application.MessageBox(L"Datei konnte nicht verschoben werden:\r\n" + entry, L"Fehler",
+                                   MB_OK | MB_ICONERROR);
+            ++position;
+        }
+    }
+}
+
+void TMainForm::Button5Click() {
+    const std::wstring folder = SelectFolder(L"Ordner auswählen", false, L"");
+    if (!folder.empty()) Edit1.SetText(IncludeTrailingDelimiter(folder));
+}
+
+void TMainForm::Button6Click() {
+    const std::wstring folder = SelectFolder(L"Ordner auswählen", true, L"");
+    if (!folder.empty()) Edit2.SetText(IncludeTrailingDelimiter(folder));
+}
+
+void TMainForm::Button7Click() {
+    const int selected = ListBox1.ItemIndex();
+    if (selected < 0) return;
+    const std::wstring entry = ListBox1.Item(selected);
+    const MoveDialogSettings settings = MoveDialogSettingsFor(entry);
+    SaveDialog2.defaultExt = settings.defaultExt;
+    SaveDialog2.filter = settings.filter;
+    if (!SaveDialog2.Execute(Handle())) return;
+    if (RelocateFile(entry, SaveDialog2.fileName)) {
+        ShowBox(L"Datei erfolgreich verschoben", L"Bestätigung", MB_ICONINFORMATION);
+        ListBox1.Delete(selected);
+        ListBox1.SetItemIndex(-1);
+    } else {
+        ShowBox(L"Datei konnte nicht verschoben werden", L"Fehler", MB_ICONERROR);
+    }
+}
+
+void TMainForm::Button8Click() {
+    const int selected = ListBox1.ItemIndex();
+    if (selected < 0) return;
+    if (Application.MessageBox(L"Datei wirklich löschen?", L"Sicherheitsabfrage",
+                               MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES)
+        return;
+    if (RemoveFile(ListBox1.Item(selected))) {
+        ShowBox(L"Datei erfolgreich gelöscht", L"Bestätigung", MB_ICONINFORMATION);
+        ListBox1.Delete(selected);
+        ListBox1.SetItemIndex(-1);
+    } else {
+        ShowBox(L"Datei konnte nicht gelöscht werden", L"Fehler", MB_ICONERROR);
+    }
+}
+
+}  // namespace kestrune

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/window/Control.h"
+#include "platform/window/Font.h"
+#include "platform/window/Form.h"
+#include "platform/window/ListBox.h"
+#include "platform/window/SaveDialog.h"
+
+#include <string>
+#include <vector>
+
+namespace kestrune {
+
+// The one window of the program.
+class TMainForm : public TForm {
+public:
+    TMainForm();
+
+    TGroupBox GroupBox1;
+    TEdit Edit1;
+    TButton Button5;
+    TCheckBox CheckBox1;
+    TButton Button1;
+    TGroupBox GroupBox2;
+    TListBox ListBox1;
+    TButton Button3;
+    TButton Button2;
+    TButton Button7;
+    TButton Button8;
+    TGroupBox GroupBox4;
+    TEdit Edit2;
+    TButton Button6;
+    TButton Button4;
+    TGroupBox GroupBox3;
+    TLabel Label3;
+    TLabel Label1;
+    TLabel Label4;
+    TLabel Label2;
+    TLabel Label5;
+    TLabel Label6;
+    TLabel Label7;
+    TLabel Label8;
+    TSaveDialog SaveDialog1;
+    TSaveDialog SaveDialog2;
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void Button7Click();
+    void Button8Click();
+
+    void DisableInputs();
+    void EnableInputs();
+
+private:
+    friend std::wstring SelectFolder(const std::wstring& title, bool newStyle, const std::wstring& initialFolder);
+
+    void CreateControls();
+    void SetInputsEnabled(bool enabled);
+    std::vector<std::wstring> Entries() const;
+
+    TFont formFont_;
+    TFont symbolFont_;
+    TFont legendFont_;
+    std::wstring FInitialFolder;
+};
+
+extern TMainForm* MainForm;
+
+}  // namespace kestrune

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/window/Control.h"
+
+#include <span>
+
+namespace kestrune {
+
+class TMainForm;
+
+enum class FontRole { Form, FolderSymbol, Legend };
+
+// One control of the main window as the form description gives it.
+struct ControlDescription {
+    TControl& (*control)(TMainForm&);
+    int parent;  // position of the parent in the description, -1 for the window
+    ControlPlacement placement;
+    FontRole font;
+    void (TMainForm::*onClick)();
+    bool isDefault;
+};
+
+// Parents before their children; within each parent, in tab order.
+std::span<const ControlDescription> MainFormDescription();
+
+}  // namespace kestrune

@@ -1,0 +1,63 @@
+#include "actions/MoveAllTargets.h"
+#include "actions/MoveDialog.h"
+#include "actions/SavedList.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrune {
+namespace {
+
+TEST(SavedList, LinesEndInCrLfWithoutHeaderOrMark) {
+    EXPECT_EQ(EncodeSavedList({L"C:\\pics\\a.jpg", L"C:\\pics\\Grüße.png"}, 1252),
+              "C:\\pics\\a.jpg\r\nC:\\pics\\Gr\xFC\xDF" "e.png\r\n");
+    EXPECT_EQ(EncodeSavedList({}, 1252), "");
+}
+
+TEST(SavedList, NamesTheCodePageCannotHoldMakeTheFileUtf8) {
+    EXPECT_EQ(EncodeSavedList({L"C:\\ä.jpg", L"C:\\写真.jpg"}, 1252),
+              "\xEF\xBB\xBF" "C:\\\xC3\xA4.jpg\r\nC:\\\xE5\x86\x99\xE7\x9C\x9F.jpg\r\n");
+    // Best-fit look-alikes would garble the name too.
+    EXPECT_EQ(EncodeSavedList({L"C:\\Ā.jpg"}, 1252), "\xEF\xBB\xBF" "C:\\\xC4\x80.jpg\r\n");
+}
+
+TEST(MoveDialog, FilterAndDefaultExtensionFollowTheEntry) {
+    const struct {
+        const wchar_t* entry;
+        const wchar_t* defaultExt;
+        const wchar_t* filter;
+    } cases[] = {
+        {L"C:\\a\\photo.Jpg", L".Jpg", L"JPG-Dateien (*.jpg)|*.Jpg|Alle Dateien (*.*)|*.*"},
+        {L"C:\\x\\b.GIF", L".GIF", L"GIF-Dateien (*.gif)|*.GIF|Alle Dateien (*.*)|*.*"},
+        {L"C:\\x.y\\c.jpeg", L".jpeg", L"JPEG-Dateien (*.jpeg)|*.jpeg|Alle Dateien (*.*)|*.*"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const MoveDialogSettings settings = MoveDialogSettingsFor(c.entry);
+        EXPECT_EQ(settings.defaultExt, c.defaultExt);
+        EXPECT_EQ(settings.filter, c.filter);
+    }
+}
+
+TEST(MoveAllTarget, RebuildsTheSubfoldersBelowTheDestination) {
+    const struct {
+        const wchar_t* source;
+        const wchar_t* entry;
+        std::optional<std::wstring> target;
+    } cases[] = {
+        {L"C:\\pics\\", L"C:\\pics\\a.jpg", L"D:\\bad\\a.jpg"},
+        {L"C:\\pics\\", L"C:\\pics\\2007\\b.png", L"D:\\bad\\2007\\b.png"},
+        {L"c:\\PICS\\", L"C:\\pics\\a.jpg", L"D:\\bad\\a.jpg"},
+        // The source field emptied after the run: every entry whole.
+        {L"", L"C:\\pics\\a.jpg", L"D:\\bad\\C:\\pics\\a.jpg"},
+        // The source field changed after the run: never a mangled place.
+        {L"C:\\p\\", L"C:\\pics\\a.jpg", std::nullopt},
+        {L"C:\\pics\\sub\\", L"C:\\pics\\a.jpg", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(MoveAllTarget(L"D:\\bad\\", c.source, c.entry), c.target);
+    }
+}
+
+}  // namespace
+}  // namespace kestrune

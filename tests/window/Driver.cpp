@@ -1,0 +1,280 @@
+#include "Driver.h"
+
+#include "ui/MainFormIds.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace kestrune::test {
+
+namespace {
+
+constexpr wchar_t kMainCaption[] = L"JPEG/GIF/PNG/BMP-Kestrune";
+constexpr UINT kSendTimeout = 10000;
+
+LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kSendTimeout, &result);
+    return static_cast<LRESULT>(result);
+}
+
+std::wstring ProgramPath() {
+    std::wstring path = L"Z:" KESTRUNE_EXE_W;
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    return path;
+}
+
+HWND FindMainWindow(DWORD processId) {
+    struct Search {
+        DWORD processId;
+        HWND found;
+    } search{processId, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == s->processId && WindowText(window) == kMainCaption) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::vector<HWND> ProgramDialogs(DWORD processId, HWND mainWindow) {
+    struct Search {
+        DWORD processId;
+        HWND mainWindow;
+        std::vector<HWND> found;
+    } search{processId, mainWindow, {}};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == s->processId && window != s->mainWindow && IsWindowVisible(window) &&
+                ClassOf(window) == L"#32770")
+                s->found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring WithoutMnemonic(std::wstring text) {
+    text.erase(std::remove(text.begin(), text.end(), L'&'), text.end());
+    return text;
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    while (!condition()) {
+        if (GetTickCount64() > end) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+std::wstring WindowText(HWND window) {
+    wchar_t buffer[4096] = {};
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL, kSendTimeout,
+                        &length);
+    return std::wstring(buffer, std::min<size_t>(length, 4095));
+}
+
+std::vector<HWND> ChildWindows(HWND parent) {
+    std::vector<HWND> children;
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM data) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&children));
+    return children;
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+std::wstring DialogItemText(HWND dialog, int id) {
+    for (HWND child : ChildWindows(dialog))
+        if (GetDlgCtrlID(child) == id) return WindowText(child);
+    return {};
+}
+
+void SetDialogItemText(HWND dialog, int id, const std::wstring& text) {
+    for (HWND child : ChildWindows(dialog))
+        if (GetDlgCtrlID(child) == id) Send(child, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::vector<std::wstring> ComboItems(HWND combo) {
+    std::vector<std::wstring> items;
+    const int count = static_cast<int>(Send(combo, CB_GETCOUNT));
+    for (int i = 0; i < count; ++i) {
+        wchar_t buffer[1024] = {};
+        Send(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(buffer));
+        items.emplace_back(buffer);
+    }
+    return items;
+}
+
+int ComboSelection(HWND combo) { return static_cast<int>(Send(combo, CB_GETCURSEL)); }
+
+RunningProgram::RunningProgram(int showCommand, const std::wstring& currentFolder) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(showCommand);
+    const std::wstring program = ProgramPath();
+    std::wstring commandLine = L"\"" + program + L"\"";
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        currentFolder.empty() ? nullptr : currentFolder.c_str(), &startup, &process_))
+        throw std::runtime_error("Kestrune.exe cannot be started");
+    WaitForInputIdle(process_.hProcess, 20000);
+    WaitUntil([&] { return (window_ = FindMainWindow(process_.dwProcessId)) != nullptr; });
+    if (!window_) throw std::runtime_error("the main window did not appear");
+}
+
+RunningProgram::~RunningProgram() {
+    if (!Close()) TerminateProcess(process_.hProcess, 1);
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+}
+
+bool RunningProgram::Close(DWORD timeoutMs) {
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0) return true;
+    for (HWND dialog : ProgramDialogs(process_.dwProcessId, window_)) PostMessageW(dialog, WM_CLOSE, 0, 0);
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+    return WaitForSingleObject(process_.hProcess, timeoutMs) == WAIT_OBJECT_0;
+}
+
+HWND RunningProgram::Control(int id) const {
+    for (HWND child : ChildWindows(window_))
+        if (GetDlgCtrlID(child) == id) return child;
+    throw std::runtime_error("no control with id " + std::to_string(id));
+}
+
+void RunningProgram::Type(int id, const std::wstring& text) {
+    HWND field = Control(id);
+    Send(field, EM_SETSEL, 0, -1);
+    PostMessageW(field, WM_CHAR, VK_BACK, 0);
+    for (wchar_t c : text) PostMessageW(field, WM_CHAR, c, 1);
+    WaitUntil([&] { return Text(id) == text; }, 5000);
+}
+
+void RunningProgram::PressEnter(int id) {
+    HWND control = Control(id);
+    PostMessageW(control, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(control, WM_KEYUP, VK_RETURN, 0xC0000001);
+}
+
+void RunningProgram::Click(int id) { PostMessageW(Control(id), BM_CLICK, 0, 0); }
+
+std::wstring RunningProgram::Text(int id) const { return WindowText(Control(id)); }
+
+bool RunningProgram::Enabled(int id) const { return IsWindowEnabled(Control(id)); }
+
+bool RunningProgram::Checked(int id) const { return Send(Control(id), BM_GETCHECK) == BST_CHECKED; }
+
+int RunningProgram::ListCount() const {
+    return static_cast<int>(Send(Control(ids::ListBox1), LB_GETCOUNT));
+}
+
+bool RunningProgram::WaitUntilListed(int count, DWORD timeoutMs) const {
+    return WaitUntil([&] { return ListCount() >= count; }, timeoutMs);
+}
+
+std::vector<std::wstring> RunningProgram::ListItems() const {
+    HWND list = Control(ids::ListBox1);
+    std::vector<std::wstring> items;
+    const int count = static_cast<int>(Send(list, LB_GETCOUNT));
+    for (int i = 0; i < count; ++i) {
+        const LRESULT length = Send(list, LB_GETTEXTLEN, i);
+        std::wstring item(static_cast<size_t>(length) + 1, L'\0');
+        Send(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+        item.resize(static_cast<size_t>(length));
+        items.push_back(item);
+    }
+    return items;
+}
+
+int RunningProgram::Selected() const {
+    return static_cast<int>(Send(Control(ids::ListBox1), LB_GETCURSEL));
+}
+
+void RunningProgram::Select(int index) {
+    Send(Control(ids::ListBox1), LB_SETCURSEL, static_cast<WPARAM>(index));
+}
+
+bool RunningProgram::WaitIdle(DWORD timeoutMs) const {
+    return WaitUntil([&] { return Enabled(ids::Button1); }, timeoutMs);
+}
+
+ShownDialog RunningProgram::WaitForDialog(DWORD timeoutMs) const {
+    ShownDialog dialog;
+    WaitUntil(
+        [&] {
+            const std::vector<HWND> dialogs = ProgramDialogs(process_.dwProcessId, window_);
+            if (dialogs.empty()) return false;
+            dialog.handle = dialogs.front();
+            return true;
+        },
+        timeoutMs);
+    if (!dialog.handle) throw std::runtime_error("no dialog appeared");
+    Sleep(100);  // let it finish laying itself out
+    dialog.caption = WindowText(dialog.handle);
+    for (HWND child : ChildWindows(dialog.handle)) {
+        if (!IsWindowVisible(child)) continue;
+        const std::wstring type = ClassOf(child);
+        const LONG style = GetWindowLongW(child, GWL_STYLE);
+        if (lstrcmpiW(type.c_str(), L"Static") == 0) {
+            if ((style & SS_TYPEMASK) == SS_ICON) {
+                dialog.hasIcon = true;
+            } else {
+                const std::wstring text = WindowText(child);
+                if (!text.empty()) dialog.text += (dialog.text.empty() ? L"" : L"\n") + text;
+            }
+        } else if (lstrcmpiW(type.c_str(), L"Button") == 0) {
+            dialog.buttons.push_back(WithoutMnemonic(WindowText(child)));
+        }
+    }
+    return dialog;
+}
+
+bool RunningProgram::NoDialogFor(DWORD ms) const {
+    return !WaitUntil([&] { return !ProgramDialogs(process_.dwProcessId, window_).empty(); }, ms);
+}
+
+void RunningProgram::Answer(const ShownDialog& dialog, const std::wstring& button) const {
+    for (HWND child : ChildWindows(dialog.handle)) {
+        if (lstrcmpiW(ClassOf(child).c_str(), L"Button") == 0 && IsWindowVisible(child) &&
+            WithoutMnemonic(WindowText(child)) == button) {
+            PostMessageW(child, BM_CLICK, 0, 0);
+            WaitUntil([&] { return !IsWindow(dialog.handle) || !IsWindowVisible(dialog.handle); }, 10000);
+            return;
+        }
+    }
+    throw std::runtime_error("the dialog has no such button");
+}
+
+void RunningProgram::AnswerEnter(const ShownDialog& dialog) const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(dialog.handle, nullptr), &info);
+    HWND target = info.hwndFocus ? info.hwndFocus : dialog.handle;
+    PostMessageW(target, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(target, WM_KEYUP, VK_RETURN, 0xC0000001);
+    WaitUntil([&] { return !IsWindow(dialog.handle) || !IsWindowVisible(dialog.handle); }, 10000);
+}
+
+}  // namespace kestrune::test

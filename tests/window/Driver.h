@@ -1,0 +1,81 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kestrune::test {
+
+// Waits until the condition holds, polling; false after the timeout.
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 20000);
+
+// A message box, dialog or browser the program shows, read from outside.
+struct ShownDialog {
+    HWND handle = nullptr;
+    std::wstring caption;
+    std::wstring text;  // the texts of its static controls, joined by newlines
+    std::vector<std::wstring> buttons;  // the captions of its visible buttons
+    bool hasIcon = false;
+};
+
+// Kestrune.exe started in a real window and driven from outside, as a user
+// would: typing into fields, clicking buttons, reading the list and answering
+// the boxes it shows.
+class RunningProgram {
+public:
+    explicit RunningProgram(int showCommand = SW_SHOWNORMAL, const std::wstring& currentFolder = {});
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    HWND Window() const { return window_; }
+    HWND Control(int id) const;
+    DWORD ProcessId() const { return process_.dwProcessId; }
+    HANDLE Process() const { return process_.hProcess; }
+
+    // Replaces the field's text by typing it, character by character.
+    void Type(int id, const std::wstring& text);
+    void PressEnter(int id);
+    void Click(int id);
+    std::wstring Text(int id) const;
+    bool Enabled(int id) const;
+    bool Checked(int id) const;
+
+    std::vector<std::wstring> ListItems() const;
+    int ListCount() const;
+    bool WaitUntilListed(int count, DWORD timeoutMs = 60000) const;
+    int Selected() const;
+    void Select(int index);
+
+    // Waits until no check run or other long action holds the inputs locked.
+    bool WaitIdle(DWORD timeoutMs = 60000) const;
+    // Waits for a dialog of the program other than the main window.
+    ShownDialog WaitForDialog(DWORD timeoutMs = 20000) const;
+    bool NoDialogFor(DWORD ms) const;
+    // Clicks a dialog's button by its caption (mnemonic marks ignored).
+    void Answer(const ShownDialog& dialog, const std::wstring& button) const;
+    // Presses Enter in a dialog, on whatever has its focus.
+    void AnswerEnter(const ShownDialog& dialog) const;
+
+    // Asks the program to close and waits for it to end.
+    bool Close(DWORD timeoutMs = 20000);
+
+private:
+    PROCESS_INFORMATION process_{};
+    HWND window_ = nullptr;
+};
+
+std::wstring WindowText(HWND window);
+std::vector<HWND> ChildWindows(HWND parent);
+std::wstring ClassOf(HWND window);
+
+// The dialog's control with this identifier and its text.
+std::wstring DialogItemText(HWND dialog, int id);
+void SetDialogItemText(HWND dialog, int id, const std::wstring& text);
+// The entries of a combo box in a dialog.
+std::vector<std::wstring> ComboItems(HWND combo);
+int ComboSelection(HWND combo);
+
+}  // namespace kestrune::test

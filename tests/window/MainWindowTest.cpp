@@ -1,0 +1,154 @@
+#include "Driver.h"
+#include "WindowTestFixtures.h"
+#include "ui/MainFormIds.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrune::test {
+namespace {
+
+using Entries = std::vector<std::wstring>;
+
+const int kInputs[] = {ids::Button1, ids::Button2, ids::Button3, ids::Button4,
+                       ids::Button5, ids::Button6, ids::CheckBox1};
+const int kAlwaysUsable[] = {ids::Button7, ids::Button8, ids::Edit1, ids::Edit2, ids::ListBox1};
+
+TEST(MainWindow, StartsEmptyWithItsCaptionAndLegend) {
+    RunningProgram program;
+    EXPECT_EQ(WindowText(program.Window()), L"JPEG/GIF/PNG/BMP-Kestrune");
+    RECT client;
+    GetClientRect(program.Window(), &client);
+    EXPECT_EQ(client.right, 633);
+    EXPECT_EQ(client.bottom, 449);
+    EXPECT_FALSE(GetWindowLongW(program.Window(), GWL_STYLE) & (WS_MAXIMIZEBOX | WS_THICKFRAME));
+    EXPECT_EQ(program.Text(ids::Edit1), L"");
+    EXPECT_TRUE(program.Checked(ids::CheckBox1));
+    EXPECT_EQ(program.ListCount(), 0);
+    EXPECT_EQ(program.Text(ids::Button1), L"Dateien überprüfen ...");
+    EXPECT_EQ(program.Text(ids::Label2), L"47 49 46 38 37|39 61 .. 00 3B");
+    EXPECT_EQ(program.Text(ids::Label8), L"42 4D .. %");
+    for (int id : kInputs) EXPECT_TRUE(program.Enabled(id)) << id;
+}
+
+TEST(MainWindow, TypedFolderIsCheckedAndListedInPassOrder) {
+    Fixture fixture;
+    const std::wstring pics = fixture.PassOrderTree();
+    RunningProgram program;
+    program.Type(ids::Edit1, pics);
+    program.Click(ids::Button1);
+    ASSERT_TRUE(program.WaitUntilListed(3));
+    ASSERT_TRUE(program.WaitIdle());
+    EXPECT_EQ(program.Text(ids::Edit1), pics + L"\\");
+    const Entries expected{pics + L"\\a.jpg", pics + L"\\s\\c.jpg", pics + L"\\b.png"};
+    EXPECT_EQ(program.ListItems(), expected);
+
+    // A second run replaces the list; an empty field changes nothing.
+    fixture.Write(L"pics\\d.gif", "bad");
+    program.Click(ids::Button1);
+    ASSERT_TRUE(program.WaitUntilListed(4));
+    ASSERT_TRUE(program.WaitIdle());
+    EXPECT_EQ(program.ListCount(), 4);
+    program.Type(ids::Edit1, L"");
+    program.Click(ids::Button1);
+    Sleep(500);
+    EXPECT_EQ(program.ListCount(), 4);
+    EXPECT_EQ(program.Text(ids::Edit1), L"");
+}
+
+TEST(MainWindow, InputsAreLockedDuringARunAndFreedAfter) {
+    Fixture fixture;
+    const std::wstring many = fixture.ManyBadFiles(3000);
+    RunningProgram program;
+    program.Type(ids::Edit1, many);
+    program.Click(ids::Button1);
+    ASSERT_TRUE(WaitUntil([&] { return program.ListCount() > 0; }));
+    ASSERT_LT(program.ListCount(), 3000) << "the run ended before it could be watched";
+    for (int id : kInputs) EXPECT_FALSE(program.Enabled(id)) << id;
+    for (int id : kAlwaysUsable) EXPECT_TRUE(program.Enabled(id)) << id;
+    ASSERT_TRUE(program.WaitIdle());
+    for (int id : kInputs) EXPECT_TRUE(program.Enabled(id)) << id;
+    EXPECT_EQ(program.ListCount(), 3000);
+}
+
+TEST(MainWindow, ClosingDuringARunEndsTheProgramAfterTheRun) {
+    Fixture fixture;
+    const std::wstring many = fixture.ManyBadFiles(3000);
+    RunningProgram program;
+    program.Type(ids::Edit1, many);
+    program.Click(ids::Button1);
+    ASSERT_TRUE(WaitUntil([&] { return program.ListCount() > 0; }));
+    PostMessageW(program.Window(), WM_CLOSE, 0, 0);
+    Sleep(200);
+    EXPECT_NE(WaitForSingleObject(program.Process(), 0), WAIT_OBJECT_0) << "ended in the middle of the run";
+    EXPECT_EQ(WaitForSingleObject(program.Process(), 60000), WAIT_OBJECT_0);
+}
+
+TEST(MainWindow, EnterInTheSourceFieldOpensTheBrowserInsteadOfARun) {
+    Fixture fixture;
+    const std::wstring pics = fixture.PassOrderTree();
+    RunningProgram program;
+    program.Type(ids::Edit1, pics);
+    program.PressEnter(ids::Edit1);
+    const ShownDialog browser = program.WaitForDialog();
+    EXPECT_NE(browser.text.find(L"Ordner auswählen"), std::wstring::npos) << browser.text;
+    EXPECT_TRUE(IsWindowEnabled(program.Window())) << "the browser must leave the main window usable";
+    EXPECT_EQ(program.ListCount(), 0);
+    program.Answer(browser, L"Abbrechen");
+    EXPECT_EQ(program.Text(ids::Edit1), pics);
+    EXPECT_EQ(program.ListCount(), 0);
+}
+
+TEST(MainWindow, OnlyTheDestinationBrowserOffersANewFolder) {
+    RunningProgram program;
+    program.Click(ids::Button5);
+    const ShownDialog source = program.WaitForDialog();
+    program.Answer(source, L"Abbrechen");
+    program.Click(ids::Button6);
+    const ShownDialog destination = program.WaitForDialog();
+    EXPECT_GT(destination.buttons.size(), source.buttons.size());
+    program.Answer(destination, L"Abbrechen");
+    EXPECT_EQ(program.Text(ids::Edit2), L"");
+
+    // Confirming a pick fills the field with a trailing delimiter.
+    program.Click(ids::Button6);
+    program.Answer(program.WaitForDialog(), L"OK");
+    const std::wstring picked = program.Text(ids::Edit2);
+    ASSERT_FALSE(picked.empty());
+    EXPECT_EQ(picked.back(), L'\\');
+}
+
+TEST(MainWindow, AnErrorInAHandlerReachesTheReport) {
+    Fixture fixture;
+    const std::wstring pics = fixture.PassOrderTree();
+    RunningProgram program(SW_SHOWNORMAL, fixture.Path());
+    program.Type(ids::Edit1, pics);
+    program.Click(ids::Button1);
+    ASSERT_TRUE(program.WaitUntilListed(3));
+    ASSERT_TRUE(program.WaitIdle());
+    // A relative destination whose first folder is missing cannot be made.
+    program.Type(ids::Edit2, L"bad");
+    program.Click(ids::Button4);
+    const ShownDialog report = program.WaitForDialog();
+    EXPECT_EQ(report.caption, L"Kestrune");
+    EXPECT_EQ(report.text, L"Verzeichnis kann nicht erstellt werden.");
+    EXPECT_TRUE(report.hasIcon);
+    EXPECT_EQ(report.buttons, Entries{L"OK"});
+    program.Answer(report, L"OK");
+    ASSERT_TRUE(program.WaitIdle());
+    EXPECT_EQ(program.ListCount(), 3);
+    EXPECT_EQ(program.Text(ids::Edit2), L"bad\\");
+}
+
+TEST(MainWindow, OpensMaximisedOrMinimisedAsStarted) {
+    {
+        RunningProgram program(SW_SHOWMAXIMIZED);
+        EXPECT_TRUE(WaitUntil([&] { return IsZoomed(program.Window()) != FALSE; }, 5000));
+    }
+    {
+        RunningProgram program(SW_SHOWMINNOACTIVE);
+        EXPECT_TRUE(WaitUntil([&] { return IsIconic(program.Window()) != FALSE; }, 5000));
+    }
+}
+
+}  // namespace
+}  // namespace kestrune::test
