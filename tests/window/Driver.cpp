@@ -55,8 +55,9 @@ std::vector<HWND> ProgramDialogs(DWORD processId, HWND mainWindow) {
             auto* s = reinterpret_cast<Search*>(data);
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
+            // A dialog that shows a box of its own is disabled meanwhile.
             if (owner == s->processId && window != s->mainWindow && IsWindowVisible(window) &&
-                ClassOf(window) == L"#32770")
+                IsWindowEnabled(window) && ClassOf(window) == L"#32770")
                 s->found.push_back(window);
             return TRUE;
         },
@@ -106,15 +107,20 @@ std::wstring ClassOf(HWND window) {
     return name;
 }
 
-std::wstring DialogItemText(HWND dialog, int id) {
+HWND DialogItem(HWND dialog, int id, const wchar_t* className) {
     for (HWND child : ChildWindows(dialog))
-        if (GetDlgCtrlID(child) == id) return WindowText(child);
-    return {};
+        if (GetDlgCtrlID(child) == id && (!className || lstrcmpiW(ClassOf(child).c_str(), className) == 0))
+            return child;
+    return nullptr;
+}
+
+std::wstring DialogItemText(HWND dialog, int id) {
+    HWND item = DialogItem(dialog, id);
+    return item ? WindowText(item) : std::wstring();
 }
 
 void SetDialogItemText(HWND dialog, int id, const std::wstring& text) {
-    for (HWND child : ChildWindows(dialog))
-        if (GetDlgCtrlID(child) == id) Send(child, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    if (HWND item = DialogItem(dialog, id)) Send(item, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 std::vector<std::wstring> ComboItems(HWND combo) {
@@ -255,6 +261,10 @@ bool RunningProgram::NoDialogFor(DWORD ms) const {
     return !WaitUntil([&] { return !ProgramDialogs(process_.dwProcessId, window_).empty(); }, ms);
 }
 
+bool RunningProgram::WaitClosed(const ShownDialog& dialog) {
+    return WaitUntil([&] { return !IsWindow(dialog.handle); }, 10000);
+}
+
 void RunningProgram::Answer(const ShownDialog& dialog, const std::wstring& button) const {
     for (HWND child : ChildWindows(dialog.handle)) {
         if (lstrcmpiW(ClassOf(child).c_str(), L"Button") == 0 && IsWindowVisible(child) &&
@@ -265,6 +275,14 @@ void RunningProgram::Answer(const ShownDialog& dialog, const std::wstring& butto
         }
     }
     throw std::runtime_error("the dialog has no such button");
+}
+
+void RunningProgram::ChooseFile(const ShownDialog& dialog, const std::wstring& path) const {
+    constexpr int kFileNameField = 0x47c;
+    HWND field = DialogItem(dialog.handle, kFileNameField, L"Edit");
+    Send(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PostMessageW(DialogItem(dialog.handle, IDOK, L"Button"), BM_CLICK, 0, 0);
+    WaitUntil([&] { return !IsWindow(dialog.handle) || !IsWindowVisible(dialog.handle); }, 3000);
 }
 
 void RunningProgram::AnswerEnter(const ShownDialog& dialog) const {

@@ -54,8 +54,12 @@ public:
     // Waits for a dialog of the program other than the main window.
     ShownDialog WaitForDialog(DWORD timeoutMs = 20000) const;
     bool NoDialogFor(DWORD ms) const;
+    // Waits until a dialog has gone, after a box it showed was answered.
+    static bool WaitClosed(const ShownDialog& dialog);
     // Clicks a dialog's button by its caption (mnemonic marks ignored).
     void Answer(const ShownDialog& dialog, const std::wstring& button) const;
+    // Types a full path into a file dialog and confirms it.
+    void ChooseFile(const ShownDialog& dialog, const std::wstring& path) const;
     // Presses Enter in a dialog, on whatever has its focus.
     void AnswerEnter(const ShownDialog& dialog) const;
 
@@ -76,6 +80,7 @@ std::wstring DialogItemText(HWND dialog, int id);
 void SetDialogItemText(HWND dialog, int id, const std::wstring& text);
 // The entries of a combo box in a dialog.
 std::vector<std::wstring> ComboItems(HWND combo);
+HWND DialogItem(HWND dialog, int id, const wchar_t* className = nullptr);
 int ComboSelection(HWND combo);
 
 }  // namespace kestrune::test

@@ -28,6 +28,11 @@ int TListBox::ItemIndex() const { return static_cast<int>(SendMessageW(Handle(),
 
 void TListBox::SetItemIndex(int index) { SendMessageW(Handle(), LB_SETCURSEL, index, 0); }
 
+void TListBox::SetRedraw(bool redraw) {
+    SendMessageW(Handle(), WM_SETREDRAW, redraw, 0);
+    if (redraw) InvalidateRect(Handle(), nullptr, TRUE);
+}
+
 void TListBox::SetItemHeight(int height) { SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, height); }
 
 }  // namespace kestrune

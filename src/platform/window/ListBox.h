@@ -19,6 +19,8 @@ public:
     int ItemIndex() const;
     void SetItemIndex(int index);
     void SetItemHeight(int height);
+    // While off, changes are kept but not drawn; turning it on draws the list once.
+    void SetRedraw(bool redraw);
 
 protected:
     const wchar_t* ClassName() const override { return WC_LISTBOXW; }

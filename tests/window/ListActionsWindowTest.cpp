@@ -1,0 +1,230 @@
+#include "Driver.h"
+#include "WindowTestFixtures.h"
+#include "ui/MainFormIds.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+namespace kestrune::test {
+namespace {
+
+using Entries = std::vector<std::wstring>;
+
+// A program that has checked the pass-order tree: a.jpg, s\c.jpg, b.png listed.
+class CheckedProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pics_ = fixture_.PassOrderTree() + L"\\";
+        program_ = std::make_unique<RunningProgram>(SW_SHOWNORMAL, fixture_.Path());
+        program_->Type(ids::Edit1, pics_);
+        program_->Click(ids::Button1);
+        ASSERT_TRUE(program_->WaitUntilListed(3));
+        ASSERT_TRUE(program_->WaitIdle());
+    }
+
+    Fixture fixture_;
+    std::wstring pics_;
+    std::unique_ptr<RunningProgram> program_;
+};
+
+TEST_F(CheckedProgram, SavesTheListIntoANewFolderAndOverwritesOnConfirmation) {
+    RunningProgram& program = *program_;
+    program.Click(ids::Button3);
+    program.ChooseFile(program.WaitForDialog(), fixture_.Path() + L"neu\\liste");
+    const std::wstring saved = fixture_.Path() + L"neu\\liste.txt";
+    ASSERT_TRUE(WaitUntil([&] { return !ReadAll(saved).empty(); }));
+    const std::string narrow = "\r\n";
+    auto ansi = [](const std::wstring& text) { return std::string(text.begin(), text.end()); };
+    EXPECT_EQ(ReadAll(saved), ansi(pics_ + L"a.jpg") + narrow + ansi(pics_ + L"s\\c.jpg") + narrow +
+                                  ansi(pics_ + L"b.png") + narrow);
+
+    // A longer old file is emptied before the list is written.
+    fixture_.Write(L"alt.txt", std::string(5000, 'x'));
+    program.Click(ids::Button3);
+    const ShownDialog dialog = program.WaitForDialog();
+    program.ChooseFile(dialog, fixture_.Path() + L"alt.txt");
+    program.Answer(program.WaitForDialog(), L"Ja");
+    ASSERT_TRUE(RunningProgram::WaitClosed(dialog));
+    ASSERT_TRUE(WaitUntil([&] { return ReadAll(fixture_.Path() + L"alt.txt").size() < 5000; }));
+    EXPECT_EQ(ReadAll(fixture_.Path() + L"alt.txt"), ReadAll(saved));
+    EXPECT_EQ(program.ListCount(), 3);
+}
+
+TEST_F(CheckedProgram, AFileThatCannotBeCreatedIsReportedInGerman) {
+    RunningProgram& program = *program_;
+    const std::wstring held = fixture_.Write(L"gesperrt.txt", "old");
+    HANDLE holder = CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    program.Click(ids::Button3);
+    const ShownDialog dialog = program.WaitForDialog();
+    program.ChooseFile(dialog, held);
+    program.Answer(program.WaitForDialog(), L"Ja");
+    ASSERT_TRUE(RunningProgram::WaitClosed(dialog));
+    const ShownDialog report = program.WaitForDialog();
+    CloseHandle(holder);
+    EXPECT_EQ(report.caption, L"Kestrune");
+    const std::wstring start = L"Datei \"" + held + L"\" kann nicht erstellt werden. ";
+    EXPECT_EQ(report.text.substr(0, start.size()), start) << report.text;
+    EXPECT_GT(report.text.size(), start.size() + 1);
+    EXPECT_EQ(report.text.back(), L'.');
+    program.Answer(report, L"OK");
+    EXPECT_EQ(ReadAll(held), "old");
+    EXPECT_EQ(program.ListCount(), 3);
+}
+
+TEST_F(CheckedProgram, MovesOneEntryAndNeverReplacesAFile) {
+    RunningProgram& program = *program_;
+    const std::wstring other = fixture_.MakeFolder(L"other") + L"\\";
+    program.Select(0);
+    program.Click(ids::Button7);
+    ShownDialog dialog = program.WaitForDialog();
+    EXPECT_EQ(ComboItems(DialogItem(dialog.handle, 0x470)), (Entries{L"JPG-Dateien (*.jpg)", L"Alle Dateien (*.*)"}));
+    program.ChooseFile(dialog, other + L"a.jpg");
+    ShownDialog done = program.WaitForDialog();
+    EXPECT_EQ(done.caption, L"Bestätigung");
+    EXPECT_EQ(done.text, L"Datei erfolgreich verschoben");
+    program.Answer(done, L"OK");
+    EXPECT_EQ(program.ListItems(), (Entries{pics_ + L"s\\c.jpg", pics_ + L"b.png"}));
+    EXPECT_EQ(program.Selected(), -1);
+    EXPECT_EQ(ReadAll(other + L"a.jpg"), "bad");
+    EXPECT_EQ(GetFileAttributesW((pics_ + L"a.jpg").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // Onto an existing file: refused even after the overwrite prompt.
+    const std::wstring existing = fixture_.Write(L"other\\c.jpg", "keep me");
+    program.Select(0);
+    program.Click(ids::Button7);
+    dialog = program.WaitForDialog();
+    program.ChooseFile(dialog, existing);
+    program.Answer(program.WaitForDialog(), L"Ja");
+    ASSERT_TRUE(RunningProgram::WaitClosed(dialog));
+    ShownDialog refused = program.WaitForDialog();
+    EXPECT_EQ(refused.caption, L"Fehler");
+    EXPECT_EQ(refused.text, L"Datei konnte nicht verschoben werden");
+    EXPECT_TRUE(refused.hasIcon);
+    program.Answer(refused, L"OK");
+    EXPECT_EQ(ReadAll(existing), "keep me");
+    EXPECT_EQ(ReadAll(pics_ + L"s\\c.jpg"), "bad");
+    EXPECT_EQ(program.ListCount(), 2);
+}
+
+TEST_F(CheckedProgram, DeletesOnlyWhenTheAnswerIsYes) {
+    RunningProgram& program = *program_;
+    const std::wstring victim = pics_ + L"b.png";
+    for (const wchar_t* answer : {L"Nein", L"Abbrechen"}) {
+        program.Select(2);
+        program.Click(ids::Button8);
+        const ShownDialog question = program.WaitForDialog();
+        EXPECT_EQ(question.caption, L"Sicherheitsabfrage");
+        EXPECT_EQ(question.text, L"Datei wirklich löschen?");
+        EXPECT_EQ(question.buttons, (Entries{L"Ja", L"Nein", L"Abbrechen"}));
+        program.Answer(question, answer);
+        EXPECT_EQ(ReadAll(victim), "bad");
+        EXPECT_EQ(program.ListCount(), 3);
+    }
+    program.Select(2);
+    program.Click(ids::Button8);
+    program.AnswerEnter(program.WaitForDialog());
+    const ShownDialog done = program.WaitForDialog();
+    EXPECT_EQ(done.caption, L"Bestätigung");
+    EXPECT_EQ(done.text, L"Datei erfolgreich gelöscht");
+    program.Answer(done, L"OK");
+    EXPECT_EQ(GetFileAttributesW(victim.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(program.ListItems(), (Entries{pics_ + L"a.jpg", pics_ + L"s\\c.jpg"}));
+    EXPECT_EQ(program.Selected(), -1);
+
+    // Without a selection nothing happens.
+    program.Click(ids::Button8);
+    program.Click(ids::Button7);
+    EXPECT_TRUE(program.NoDialogFor(1000));
+}
+
+TEST_F(CheckedProgram, MovesAllBelowTheDestinationRebuildingSubfolders) {
+    RunningProgram& program = *program_;
+    // An existing target is never replaced; the entries after it still move.
+    fixture_.Write(L"bad\\a.jpg", "older");
+    program.Type(ids::Edit2, fixture_.Path() + L"bad");
+    program.Click(ids::Button4);
+    const ShownDialog refused = program.WaitForDialog();
+    EXPECT_EQ(refused.caption, L"Fehler");
+    EXPECT_EQ(refused.text, L"Datei konnte nicht verschoben werden:\r\n" + pics_ + L"a.jpg");
+    program.Answer(refused, L"OK");
+    ASSERT_TRUE(program.WaitIdle());
+    EXPECT_EQ(program.Text(ids::Edit2), fixture_.Path() + L"bad\\");
+    EXPECT_EQ(program.ListItems(), Entries{pics_ + L"a.jpg"});
+    EXPECT_EQ(ReadAll(fixture_.Path() + L"bad\\a.jpg"), "older");
+    EXPECT_EQ(ReadAll(pics_ + L"a.jpg"), "bad");
+    EXPECT_EQ(ReadAll(fixture_.Path() + L"bad\\s\\c.jpg"), "bad");
+    EXPECT_EQ(ReadAll(fixture_.Path() + L"bad\\b.png"), "bad");
+    EXPECT_EQ(GetFileAttributesW((pics_ + L"s\\c.jpg").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(CheckedProgram, AnEditedSourceFieldNeverSendsFilesAstray) {
+    RunningProgram& program = *program_;
+    program.Type(ids::Edit1, fixture_.Path() + L"p\\");
+    program.Type(ids::Edit2, fixture_.Path() + L"bad\\");
+    program.Click(ids::Button4);
+    for (int box = 0; box < 3; ++box) program.Answer(program.WaitForDialog(), L"OK");
+    ASSERT_TRUE(program.WaitIdle());
+    EXPECT_EQ(program.ListCount(), 3);
+    EXPECT_EQ(ReadAll(pics_ + L"a.jpg"), "bad");
+    EXPECT_EQ(GetFileAttributesW((fixture_.Path() + L"bad").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(ListActions, MoveAllWithAnEmptyListOnlyNormalisesTheDestination) {
+    RunningProgram program;
+    program.Type(ids::Edit2, L"X:\\ziel");
+    program.Click(ids::Button4);
+    ASSERT_TRUE(WaitUntil([&] { return program.Text(ids::Edit2) == L"X:\\ziel\\"; }));
+    EXPECT_TRUE(program.NoDialogFor(500));
+}
+
+// Registers a small recorder as the program for ".jpg" in this Wine prefix.
+class RecorderAssociation {
+public:
+    explicit RecorderAssociation(const std::wstring& recordTo) {
+        SetEnvironmentVariableW(L"KESTRUNE_RECORD_TO", recordTo.c_str());
+        std::wstring recorder = L"Z:" KESTRUNE_RECORDER_W;
+        for (wchar_t& c : recorder)
+            if (c == L'/') c = L'\\';
+        const std::wstring command = L"\"" + recorder + L"\" \"%1\"";
+        RegSetValueW(HKEY_CLASSES_ROOT, L"KestruneTest.Recorder\\shell\\open\\command", REG_SZ, command.c_str(), 0);
+        wchar_t previous[256] = {};
+        LONG size = sizeof previous;
+        hadPrevious_ = RegQueryValueW(HKEY_CLASSES_ROOT, L".jpg", previous, &size) == ERROR_SUCCESS;
+        previous_ = previous;
+        RegSetValueW(HKEY_CLASSES_ROOT, L".jpg", REG_SZ, L"KestruneTest.Recorder", 0);
+    }
+    ~RecorderAssociation() {
+        if (hadPrevious_) RegSetValueW(HKEY_CLASSES_ROOT, L".jpg", REG_SZ, previous_.c_str(), 0);
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, L"KestruneTest.Recorder");
+    }
+
+private:
+    bool hadPrevious_ = false;
+    std::wstring previous_;
+};
+
+TEST_F(CheckedProgram, OpensTheSelectedEntryWithItsAssociatedProgram) {
+    const std::wstring record = fixture_.Path() + L"opened.txt";
+    RecorderAssociation association(record);
+    // The running program inherited no recorder target, so start it anew.
+    program_.reset();
+    RunningProgram fresh;
+    fresh.Type(ids::Edit1, pics_);
+    fresh.Click(ids::Button1);
+    ASSERT_TRUE(fresh.WaitUntilListed(3));
+    ASSERT_TRUE(fresh.WaitIdle());
+
+    fresh.Click(ids::Button2);
+    Sleep(1000);
+    EXPECT_EQ(GetFileAttributesW(record.c_str()), INVALID_FILE_ATTRIBUTES) << "opened without a selection";
+    fresh.Select(1);
+    fresh.Click(ids::Button2);
+    ASSERT_TRUE(WaitUntil([&] { return !ReadAll(record).empty(); }));
+    const std::string bytes = ReadAll(record);
+    EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2), pics_ + L"s\\c.jpg");
+    EXPECT_TRUE(fresh.NoDialogFor(500));
+}
+
+}  // namespace
+}  // namespace kestrune::test
