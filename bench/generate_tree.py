@@ -3,8 +3,8 @@
 
 Every image starts and ends with the bytes of its format, except a fixed 5 %
 (or, with --all-broken, every image) that has one of them changed. The tree
-depends only on this script and its arguments: when the folder already holds
-the tree they make, nothing is written.
+depends only on this script and its arguments, which FOLDER.stamp records with
+the counts on its last line: when they match, nothing is written.
 """
 import argparse
 import hashlib

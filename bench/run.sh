@@ -16,7 +16,8 @@ cmake -S "$root" -B "$KESTRUNE_BUILD" -G Ninja \
 cmake --build "$KESTRUNE_BUILD"
 
 . "$root/scripts/wine-env.sh"
-baselines="$KESTRUNE_BUILD/bench/kestrune_baselines.exe"
+baselines_exe="$KESTRUNE_BUILD/bench/kestrune_baselines.exe"
+trees="$WINEPREFIX/drive_c/bench-trees"
 out="$root/bench/out"
 mkdir -p "$out"
 
@@ -31,7 +32,7 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 
 # Runs the baselines program; its name=value line goes to stdout without Windows line ends.
 baselines() {
-  kestrune_pin wine "$baselines" "$@" | tr -d '\r'
+  kestrune_pin wine "$baselines_exe" "$@" | tr -d '\r'
 }
 
 # Hook for the window timing, memory and responsiveness: called in every round
@@ -42,11 +43,12 @@ baselines() {
 # inputs are enabled again. Empty until that driver exists.
 window_measurements() { :; }
 
-# Warm-up, then rounds of floor, five-pass and the program's own walk, one
-# after the other, so a slow phase of the machine hits each of them alike.
-measure_tree() {
-  local name=$1 tree="C:\\bench-trees\\$1" results="$out/$1.txt"
-  : >"$results"
+# A warm-up walk brings the tree into the file cache; then rounds of floor,
+# five-pass and the program's own walk in turn, so a slow phase of the machine
+# hits each of them alike.
+timed_rounds() {
+  local name=$1 tree="C:\\bench-trees\\$1"
+  : >"$out/$name.txt"
   echo "== $name: warm-up, then $rounds rounds"
   baselines floor "$tree" >/dev/null
   for round in $(seq "$rounds"); do
@@ -55,29 +57,38 @@ measure_tree() {
       baselines fivepass "$tree"
       baselines run "$tree"
       window_measurements "$tree"
-    } | tee -a "$results" | paste -sd' ' | sed "s/^/round $round: /"
+    } | tee -a "$out/$name.txt" | paste -sd' ' | sed "s/^/round $round: /"
   done
-  if [ "$name" = broken5 ]; then
-    echo "one floor run unpinned (KESTRUNE_CPU=none), server restarted for it"
-    KESTRUNE_CPU=none restart_wineserver
-    KESTRUNE_CPU=none baselines floor "$tree" | sed 's/^floor_ms=/floor_unpinned_ms=/' | tee -a "$results"
-    restart_wineserver
-  fi
-  echo "-- $name medians ($(tail -1 "$WINEPREFIX/drive_c/bench-trees/$name.stamp")):"
-  python3 "$root/bench/summarize.py" "$results"
+}
+
+# One floor walk with Wine free to use every CPU, to set beside the pinned ones.
+unpinned_floor() {
+  local name=$1
+  echo "one floor run unpinned (KESTRUNE_CPU=none), wineserver restarted for it"
+  KESTRUNE_CPU=none restart_wineserver
+  KESTRUNE_CPU=none baselines floor "C:\\bench-trees\\$name" |
+    sed 's/^floor_ms=/floor_unpinned_ms=/' | tee -a "$out/$name.txt"
+  restart_wineserver
+}
+
+summary() {
+  echo "-- $1, medians pinned to CPU $KESTRUNE_CPU ($(tail -1 "$trees/$1.stamp")):"
+  python3 "$root/bench/summarize.py" "$out/$1.txt"
 }
 
 start=$SECONDS
-restart_wineserver
-mkdir -p "$WINEPREFIX/drive_c/bench-trees"
-python3 "$root/bench/generate_tree.py" "$WINEPREFIX/drive_c/bench-trees/broken5"
-python3 "$root/bench/generate_tree.py" --all-broken "$WINEPREFIX/drive_c/bench-trees/allbroken"
+restart_wineserver  # also makes the prefix, and with it drive_c, on a fresh machine
+python3 "$root/bench/generate_tree.py" "$trees/broken5"
+python3 "$root/bench/generate_tree.py" --all-broken "$trees/allbroken"
 
 echo "Timings are pinned to CPU $KESTRUNE_CPU (taskset, wineserver included) unless marked unpinned; $(wine --version 2>/dev/null)."
-measure_tree broken5
-measure_tree allbroken
+timed_rounds broken5
+unpinned_floor broken5
+summary broken5
+timed_rounds allbroken
+summary allbroken
 
-echo "== end check per call, 1 KB against 100 MB"
+echo "== end check per call, 1 KB against 100 MB, pinned to CPU $KESTRUNE_CPU"
 baselines endcost >"$out/endcost.txt"
 python3 "$root/bench/summarize.py" "$out/endcost.txt"
 echo "bench took $((SECONDS - start)) s"

@@ -13,6 +13,14 @@ from collections import defaultdict
 UNITS = ("_ms", "_us", "_kb")
 
 
+def unit(name):
+    return name[name.rindex("_"):]
+
+
+def shown(value):
+    return f"{value:.0f}" if value >= 100 else f"{value:.1f}"
+
+
 def main(path):
     figures = defaultdict(list)
     attributes = defaultdict(set)
@@ -29,15 +37,15 @@ def main(path):
     medians = {name: statistics.median(values) for name, values in figures.items()}
     baseline = next(iter(figures))
     for name, median in medians.items():
-        runs = len(figures[name])
-        spread = f"{min(figures[name]):.1f}..{max(figures[name]):.1f}" if runs > 1 else "one run"
+        values = figures[name]
+        spread = f"{shown(min(values))}..{shown(max(values))}" if len(values) > 1 else "one run"
         if name == baseline:
             versus = "baseline"
-        elif name[-3:] == baseline[-3:]:
-            versus = f"{median / medians[baseline]:.2f} x {baseline} ({medians[baseline]:.1f})"
+        elif unit(name) == unit(baseline):
+            versus = f"{median / medians[baseline]:.2f} x {baseline} ({shown(medians[baseline])})"
         else:
             versus = ""
-        print(f"  {name:<22} {median:>10.1f}  {spread:<14} {versus}")
+        print(f"  {name:<20} {shown(median):>8}  {spread:<14} {versus}")
     for name, values in attributes.items():
         verdict = "the same in every run" if len(values) == 1 else "DIFFERS between runs"
         print(f"  {name}={','.join(sorted(values))}  {verdict}")

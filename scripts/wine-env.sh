@@ -24,6 +24,8 @@ kestrune_wine_ready() {
     # Without a window manager (Xvfb) Wine draws the window frames itself.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
     wineserver -w
+    # Wine's own Tahoma, Wingdings and Marlett, which the window uses.
+    cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
     touch "$WINEPREFIX/.kestrune-ready"
   fi
   # A second server for the same prefix refuses to start, so this is harmless when one runs.
