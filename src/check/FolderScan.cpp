@@ -45,6 +45,7 @@ void ScanFolder(const std::wstring& folder, int maskIndex, CheckRunHost& host,
     std::vector<Frame> path;
     auto enter = [&](std::wstring folderText) {
         SharedListing listing = listings.ListingOf(folderText, maskIndex);
+        pacer.Tick();
         if (OnPath(path, *listing)) return;
         ScanFiles(folderText, *listing, maskIndex, host, pacer);
         const bool includeSubfolders = host.IncludeSubfolders();

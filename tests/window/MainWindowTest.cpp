@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace kestrune::test {
 namespace {
 
@@ -25,8 +28,13 @@ TEST(MainWindow, StartsEmptyWithItsCaptionAndLegend) {
     EXPECT_TRUE(program.Checked(ids::CheckBox1));
     EXPECT_EQ(program.ListCount(), 0);
     EXPECT_EQ(program.Text(ids::Button1), L"Dateien überprüfen ...");
-    EXPECT_EQ(program.Text(ids::Label2), L"47 49 46 38 37|39 61 .. 00 3B");
-    EXPECT_EQ(program.Text(ids::Label8), L"42 4D .. %");
+    const std::pair<int, const wchar_t*> legend[] = {
+        {ids::Label3, L"JP(E)G:"}, {ids::Label1, L"FF D8 FF .. FF D9"},
+        {ids::Label4, L"GIF:"},    {ids::Label2, L"47 49 46 38 37|39 61 .. 00 3B"},
+        {ids::Label5, L"PNG:"},    {ids::Label6, L"89 50 4E 47 .. 60 82"},
+        {ids::Label7, L"BMP:"},    {ids::Label8, L"42 4D .. %"},
+    };
+    for (const auto& [id, text] : legend) EXPECT_EQ(program.Text(id), text);
     for (int id : kInputs) EXPECT_TRUE(program.Enabled(id)) << id;
 }
 
@@ -83,19 +91,64 @@ TEST(MainWindow, ClosingDuringARunEndsTheProgramAfterTheRun) {
     EXPECT_EQ(WaitForSingleObject(program.Process(), 60000), WAIT_OBJECT_0);
 }
 
-TEST(MainWindow, EnterInTheSourceFieldOpensTheBrowserInsteadOfARun) {
+TEST(MainWindow, EnterInTheFieldsListOrCheckBoxOpensTheSourceBrowser) {
     Fixture fixture;
     const std::wstring pics = fixture.PassOrderTree();
     RunningProgram program;
     program.Type(ids::Edit1, pics);
-    program.PressEnter(ids::Edit1);
-    const ShownDialog browser = program.WaitForDialog();
-    EXPECT_NE(browser.text.find(L"Ordner auswählen"), std::wstring::npos) << browser.text;
-    EXPECT_TRUE(IsWindowEnabled(program.Window())) << "the browser must leave the main window usable";
-    EXPECT_EQ(program.ListCount(), 0);
-    program.Answer(browser, L"Abbrechen");
-    EXPECT_EQ(program.Text(ids::Edit1), pics);
-    EXPECT_EQ(program.ListCount(), 0);
+    for (int id : {ids::Edit1, ids::Edit2, ids::ListBox1, ids::CheckBox1}) {
+        program.PressEnter(id);
+        const ShownDialog browser = program.WaitForDialog();
+        EXPECT_NE(browser.text.find(L"Ordner auswählen"), std::wstring::npos) << browser.text;
+        EXPECT_TRUE(IsWindowEnabled(program.Window())) << "the browser must leave the main window usable";
+        program.Answer(browser, L"Abbrechen");
+        EXPECT_EQ(program.Text(ids::Edit1), pics);
+        EXPECT_EQ(program.ListCount(), 0) << "Enter started a check run";
+    }
+}
+
+TEST(MainWindow, EnterOnAFocusedButtonClicksThatButton) {
+    Fixture fixture;
+    const std::wstring pics = fixture.PassOrderTree();
+    RunningProgram program;
+    program.Type(ids::Edit1, pics);
+    program.Click(ids::Button1);
+    ASSERT_TRUE(program.WaitUntilListed(3));
+    ASSERT_TRUE(program.WaitIdle());
+    program.Click(ids::Button8);  // nothing selected: only the focus moves there
+    EXPECT_TRUE(program.NoDialogFor(500));
+    program.Select(0);
+    program.PressEnter(ids::Button8);
+    const ShownDialog question = program.WaitForDialog();
+    EXPECT_EQ(question.text, L"Datei wirklich löschen?");
+    program.Answer(question, L"Nein");
+    EXPECT_EQ(program.ListCount(), 3);
+}
+
+TEST(MainWindow, ExecutableCarriesItsGermanVersionRecord) {
+    std::wstring exe = L"Z:" KESTRUNE_EXE_W;
+    for (wchar_t& c : exe)
+        if (c == L'/') c = L'\\';
+    const DWORD size = GetFileVersionInfoSizeW(exe.c_str(), nullptr);
+    ASSERT_GT(size, 0u);
+    std::vector<BYTE> record(size);
+    ASSERT_TRUE(GetFileVersionInfoW(exe.c_str(), 0, size, record.data()));
+    auto value = [&](const wchar_t* name) {
+        void* text = nullptr;
+        UINT length = 0;
+        const std::wstring key = std::wstring(L"\\StringFileInfo\\040704E4\\") + name;
+        if (!VerQueryValueW(record.data(), key.c_str(), &text, &length)) return std::wstring();
+        return std::wstring(static_cast<const wchar_t*>(text));
+    };
+    EXPECT_EQ(value(L"FileDescription"), L"Prüft Enden von JP(E)G/PNG/GIF/BMP Dateien...");
+    EXPECT_EQ(value(L"FileVersion"), L"1.1.0.0");
+    EXPECT_EQ(value(L"ProductVersion"), L"1.1.0.0");
+    EXPECT_EQ(value(L"ProductName"), L"Kestrune");
+    EXPECT_EQ(value(L"InternalName"), L"Kestrune");
+    EXPECT_EQ(value(L"OriginalFilename"), L"Kestrune.exe");
+    EXPECT_EQ(value(L"LegalTrademarks"), L"Keine");
+    for (const wchar_t* maker : {L"CompanyName", L"LegalCopyright", L"Projektleiter", L"Webseite"})
+        EXPECT_FALSE(value(maker).empty()) << maker;
 }
 
 TEST(MainWindow, OnlyTheDestinationBrowserOffersANewFolder) {
