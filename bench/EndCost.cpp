@@ -37,8 +37,8 @@ public:
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-    // A path in the folder, to be removed with it.
-    std::wstring File(const std::wstring& name) {
+    // A path in the folder, whose file is removed with it.
+    std::wstring FilePath(const std::wstring& name) {
         files_.push_back(path_ + name);
         return files_.back();
     }
@@ -53,7 +53,7 @@ private:
 void WriteJpeg(const std::wstring& path, int64_t size) {
     static constexpr uint8_t kStart[] = {0xFF, 0xD8, 0xFF};
     static constexpr uint8_t kEnd[] = {0xFF, 0xD9};
-    kestrune::File file = kestrune::File::CreateToWrite(path);
+    File file = File::CreateToWrite(path);
     file.WriteAll(kStart, sizeof kStart);
     file.Seek(size - static_cast<int64_t>(sizeof kEnd));
     file.WriteAll(kEnd, sizeof kEnd);
@@ -71,8 +71,8 @@ double MicrosecondsPerCall(const std::wstring& path, int calls) {
 
 EndCost MeasureEndCost(int calls) {
     ScratchFolder scratch;
-    const std::wstring small = scratch.File(L"small.jpg");
-    const std::wstring large = scratch.File(L"large.jpg");
+    const std::wstring small = scratch.FilePath(L"small.jpg");
+    const std::wstring large = scratch.FilePath(L"large.jpg");
     WriteJpeg(small, kSmallSize);
     WriteJpeg(large, kLargeSize);
     return {MicrosecondsPerCall(small, calls), MicrosecondsPerCall(large, calls)};
