@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int64_t kSmallSize = 1024;
 constexpr int64_t kLargeSize = 100LL * 1024 * 1024;
+constexpr int kBlocks = 20;
 
 // A folder below the temporary folder that removes the files made in it when it goes.
 class ScratchFolder {
@@ -59,23 +61,34 @@ void WriteJpeg(const std::wstring& path, int64_t size) {
     file.WriteAll(kEnd, sizeof kEnd);
 }
 
-double MicrosecondsPerCall(const std::wstring& path, int calls) {
-    // A failing file would time the error path instead; this first call also warms up.
-    if (!CheckImageEnds(path)) throw Error(L"the timing file fails the end check: " + path);
+double SecondsFor(const std::wstring& path, int calls) {
     const Stopwatch watch;
     for (int i = 0; i < calls; ++i) CheckImageEnds(path);
-    return watch.Seconds() * 1e6 / calls;
+    return watch.Seconds();
 }
 
 }  // namespace
 
 EndCost MeasureEndCost(int calls) {
     ScratchFolder scratch;
-    const std::wstring small = scratch.FilePath(L"small.jpg");
-    const std::wstring large = scratch.FilePath(L"large.jpg");
-    WriteJpeg(small, kSmallSize);
-    WriteJpeg(large, kLargeSize);
-    return {MicrosecondsPerCall(small, calls), MicrosecondsPerCall(large, calls)};
+    const std::wstring smallFile = scratch.FilePath(L"small.jpg");
+    const std::wstring largeFile = scratch.FilePath(L"large.jpg");
+    WriteJpeg(smallFile, kSmallSize);
+    WriteJpeg(largeFile, kLargeSize);
+    // A failing file would time the error path instead.
+    for (const std::wstring& path : {smallFile, largeFile})
+        if (!CheckImageEnds(path)) throw Error(L"the timing file fails the end check: " + path);
+
+    // The two files take turns in blocks, so a slow phase of the machine hits both alike.
+    const int block = std::max(1, calls / kBlocks);
+    double smallFileSeconds = 0;
+    double largeFileSeconds = 0;
+    for (int done = 0; done < calls; done += block) {
+        const int count = std::min(block, calls - done);
+        smallFileSeconds += SecondsFor(smallFile, count);
+        largeFileSeconds += SecondsFor(largeFile, count);
+    }
+    return {smallFileSeconds * 1e6 / calls, largeFileSeconds * 1e6 / calls};
 }
 
 }  // namespace kestrune::bench

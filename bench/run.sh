@@ -15,8 +15,11 @@ cmake -S "$root" -B "$KESTRUNE_BUILD" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BENCH=ON >/dev/null
 cmake --build "$KESTRUNE_BUILD"
 
+. "$root/scripts/display.sh"
+kestrune_display
 . "$root/scripts/wine-env.sh"
 baselines_exe="$KESTRUNE_BUILD/bench/kestrune_baselines.exe"
+window_exe="$KESTRUNE_BUILD/bench/kestrune_window_run.exe"
 trees="$WINEPREFIX/drive_c/bench-trees"
 out="$root/bench/out"
 mkdir -p "$out"
@@ -35,13 +38,12 @@ baselines() {
   kestrune_pin wine "$baselines_exe" "$@" | tr -d '\r'
 }
 
-# Hook for the window timing, memory and responsiveness: called in every round
-# right after that round's baselines, with the tree's Windows path. It is to
-# print name=value lines (window_ms=... suspects=..., peak_kb=...), which are
-# summarised beside floor_ms like the baselines. The plan: a Windows driver
-# launches Kestrune.exe, clicks "Dateien überprüfen ..." and measures until the
-# inputs are enabled again. Empty until that driver exists.
-window_measurements() { :; }
+# The check run through the real window, timed from outside from the click on
+# "Dateien überprüfen ..." until the inputs are enabled again, with the longest
+# wait for an answer from the window and the program's peak working set.
+window_measurements() {
+  kestrune_pin wine "$window_exe" "$1" | tr -d '\r'
+}
 
 # A warm-up walk brings the tree into the file cache; then rounds of floor,
 # five-pass and the program's own walk in turn, so a slow phase of the machine
@@ -64,10 +66,12 @@ timed_rounds() {
 # One floor walk with Wine free to use every CPU, to set beside the pinned ones.
 unpinned_floor() {
   local name=$1
-  echo "one floor run unpinned (KESTRUNE_CPU=none), wineserver restarted for it"
+  echo "one floor run and one check run unpinned (KESTRUNE_CPU=none), wineserver restarted for it"
   KESTRUNE_CPU=none restart_wineserver
   KESTRUNE_CPU=none baselines floor "C:\\bench-trees\\$name" |
     sed 's/^floor_ms=/floor_unpinned_ms=/' | tee -a "$out/$name.txt"
+  KESTRUNE_CPU=none window_measurements "C:\\bench-trees\\$name" |
+    sed 's/^checkrun_ms=/checkrun_unpinned_ms=/' | tee -a "$out/$name.txt"
   restart_wineserver
 }
 
@@ -87,6 +91,8 @@ unpinned_floor broken5
 summary broken5
 timed_rounds allbroken
 summary allbroken
+echo "-- every image broken against 5 % broken, check run through the window (target <= 1.5 x):"
+python3 "$root/bench/summarize.py" "$out/allbroken.txt" "$out/broken5.txt" checkrun_ms
 
 echo "== end check per call, 1 KB against 100 MB, pinned to CPU $KESTRUNE_CPU"
 baselines endcost >"$out/endcost.txt"
