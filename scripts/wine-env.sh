@@ -3,7 +3,7 @@
 : "${KESTRUNE_BUILD:?KESTRUNE_BUILD must name the build folder}"
 export WINEPREFIX="$KESTRUNE_BUILD/wineprefix"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export LANG=de_DE.UTF-8
 export LC_ALL=de_DE.UTF-8
 # Wine runs far faster and steadier with the program and its server on one CPU.
@@ -28,6 +28,11 @@ kestrune_wine_ready() {
     cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
     touch "$WINEPREFIX/.kestrune-ready"
   fi
-  # A second server for the same prefix refuses to start, so this is harmless when one runs.
-  kestrune_pin wineserver -p >/dev/null 2>&1 || true
+  # A second server for the same prefix refuses to start, so this is harmless
+  # when one runs. A fresh server also starts Wine's background services with the
+  # next program; start them here, detached from any caller's output, or a
+  # caller reading that program's output (CTest) waits for them forever.
+  if kestrune_pin wineserver -p >/dev/null 2>&1; then
+    kestrune_pin wine reg query 'HKCU\Software\Wine' </dev/null >/dev/null 2>&1 || true
+  fi
 }

@@ -4,17 +4,26 @@
 
 namespace kestrune {
 
-EventPacer::EventPacer(CheckRunHost& host) : host_(host), last_(GetTickCount64()) {}
-
-void EventPacer::AfterAppend() { Process(); }
-
-void EventPacer::Tick() {
-    if (GetTickCount64() - last_ >= kIntervalMs) Process();
+EventPacer::Clock EventPacer::DefaultClock() {
+    return [] { return GetTickCount64(); };
 }
 
-void EventPacer::Process() {
+EventPacer::EventPacer(CheckRunHost& host, Clock clock)
+    : host_(host), clock_(std::move(clock)), last_(clock_()) {}
+
+void EventPacer::AfterAppend() {
+    appended_ = true;
+    ProcessIfDue();
+}
+
+void EventPacer::Tick() { ProcessIfDue(); }
+
+void EventPacer::ProcessIfDue() {
+    const uint64_t now = clock_();
+    if (now - last_ < (appended_ ? kFrameMs : kIntervalMs)) return;
     host_.ProcessPendingEvents();
-    last_ = GetTickCount64();
+    last_ = clock_();
+    appended_ = false;
 }
 
 }  // namespace kestrune

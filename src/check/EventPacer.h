@@ -3,25 +3,33 @@
 #include "check/CheckRunHost.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace kestrune {
 
-// Lets the window process its pending events after every new suspect, and
-// besides whenever an interval has passed since it last did, so a long run
-// with few suspects never leaves the window unanswered.
+// Decides when a check run lets the window process its pending events: within
+// a frame of each new suspect, so the entry shows at once for the eye, and
+// besides whenever an interval has passed, so a long run with few suspects
+// never leaves the window unanswered. Processing once a frame instead of after
+// every one of many thousand suspects keeps the list from slowing the run.
 class EventPacer {
 public:
+    static constexpr uint64_t kFrameMs = 16;
     static constexpr uint64_t kIntervalMs = 50;
+    using Clock = std::function<uint64_t()>;
 
-    explicit EventPacer(CheckRunHost& host);
+    explicit EventPacer(CheckRunHost& host, Clock clock = DefaultClock());
     void AfterAppend();
     void Tick();
 
 private:
-    void Process();
+    static Clock DefaultClock();
+    void ProcessIfDue();
 
     CheckRunHost& host_;
+    Clock clock_;
     uint64_t last_;
+    bool appended_ = false;
 };
 
 }  // namespace kestrune

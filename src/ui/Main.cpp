@@ -21,9 +21,8 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-// The check run sees the window through this. New entries are drawn at most
-// once a frame: drawing the list after every one of many thousand entries
-// would cost more than checking the files.
+// The check run sees the window through this. New entries are drawn when the
+// window next processes its events, once a frame, not one by one.
 class WindowCheckRunHost : public CheckRunHost {
 public:
     explicit WindowCheckRunHost(TMainForm& form) : form_(form) {}
@@ -34,31 +33,25 @@ public:
     bool IncludeSubfolders() override { return form_.CheckBox1.Checked(); }
     void ClearSuspects() override { form_.ListBox1.Clear(); }
     void AppendSuspect(const std::wstring& path) override {
-        if (!drawingHeld_) {
-            form_.ListBox1.SetRedraw(false);
-            drawingHeld_ = true;
-        }
+        if (!drawingHeld_) form_.ListBox1.SetRedraw(false);
+        drawingHeld_ = true;
         form_.ListBox1.Add(path);
     }
     void ProcessPendingEvents() override {
-        if (GetTickCount64() - lastDrawn_ >= kFrameMs) ShowList();
+        ShowList();
         Application.ProcessMessages();
     }
     void DisableInputs() override { form_.DisableInputs(); }
     void EnableInputs() override { form_.EnableInputs(); }
 
 private:
-    static constexpr ULONGLONG kFrameMs = 16;
-
     void ShowList() {
         if (drawingHeld_) form_.ListBox1.SetRedraw(true);
         drawingHeld_ = false;
-        lastDrawn_ = GetTickCount64();
     }
 
     TMainForm& form_;
     bool drawingHeld_ = false;
-    ULONGLONG lastDrawn_ = 0;
 };
 
 void ShowBox(const wchar_t* text, const wchar_t* caption, UINT icon) {

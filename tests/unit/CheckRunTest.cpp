@@ -1,4 +1,5 @@
 #include "check/CheckRun.h"
+#include "check/EventPacer.h"
 #include "platform/Error.h"
 
 #include "TempFolder.h"
@@ -76,7 +77,6 @@ TEST(CheckRun, ListsSuspectsMaskByMaskFolderBeforeSubfolders) {
     host.source = pics;
     EXPECT_EQ(RunAndCheckLock(host), (Entries{pics + L"\\a.jpg", pics + L"\\s\\c.jpg", pics + L"\\b.png"}));
     EXPECT_EQ(host.source, pics + L"\\");
-    EXPECT_GE(host.eventRounds, 3) << "the window must see each new entry at once";
 
     host.subfolders = false;
     EXPECT_EQ(RunAndCheckLock(host), (Entries{pics + L"\\a.jpg", pics + L"\\b.png"}));
@@ -223,6 +223,36 @@ TEST(CheckRun, OneListingPerFolderGivesTheFivePassResult) {
     EXPECT_EQ(std::count(fivePass.begin(), fivePass.end(), p + L"z\\x\\removed.png"), 0);
     EXPECT_EQ(std::count(fivePass.begin(), fivePass.end(), p + L"second\\t.bmp"), 1);
     EXPECT_GT(fivePass.size(), 20u);
+}
+
+// Events are processed within a frame of each new suspect, and every interval
+// besides; never more often than once a frame.
+TEST(EventPacer, ProcessesWithinAFrameOfASuspectAndEveryIntervalBesides) {
+    FakeHost host;
+    uint64_t now = 1000;
+    EventPacer pacer(host, [&] { return now; });
+    const struct {
+        uint64_t at;
+        bool append;
+        int rounds;  // processed so far
+    } steps[] = {
+        {1005, true, 0},   // too soon after the start: held for a moment
+        {1010, false, 0},
+        {1016, false, 1},  // a frame after the last round: the new entry shows
+        {1020, true, 1},
+        {1030, true, 1},
+        {1032, false, 2},
+        {1060, false, 2},  // nothing new: only the interval counts
+        {1082, false, 3},
+        {1132, false, 4},
+        {1140, true, 4},
+        {1148, true, 5},
+    };
+    for (const auto& step : steps) {
+        now = step.at;
+        step.append ? pacer.AfterAppend() : pacer.Tick();
+        EXPECT_EQ(host.eventRounds, step.rounds) << "at " << step.at;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kestrune::test {
 namespace {
 
@@ -168,6 +170,28 @@ TEST_F(CheckedProgram, AnEditedSourceFieldNeverSendsFilesAstray) {
     EXPECT_EQ(program.ListCount(), 3);
     EXPECT_EQ(ReadAll(pics_ + L"a.jpg"), "bad");
     EXPECT_EQ(GetFileAttributesW((fixture_.Path() + L"bad").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(ListActions, DeletesTheSelectedEntryWhileARunGoesOn) {
+    Fixture fixture;
+    const std::wstring many = fixture.ManyBadFiles(3000);
+    RunningProgram program;
+    program.Type(ids::Edit1, many);
+    program.Click(ids::Button1);
+    ASSERT_TRUE(program.WaitUntilListed(1));
+    program.Select(0);
+    const std::wstring victim = program.ListItems().front();
+    program.Click(ids::Button8);
+    program.Answer(program.WaitForDialog(), L"Ja");
+    const ShownDialog done = program.WaitForDialog();
+    EXPECT_EQ(done.text, L"Datei erfolgreich gelöscht");
+    EXPECT_FALSE(program.Enabled(ids::Button1)) << "the run should still be going on";
+    program.Answer(done, L"OK");
+    ASSERT_TRUE(program.WaitIdle());
+    const Entries entries = program.ListItems();
+    EXPECT_EQ(entries.size(), 2999u);
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), victim), 0);
+    EXPECT_EQ(GetFileAttributesW(victim.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(ListActions, MoveAllWithAnEmptyListOnlyNormalisesTheDestination) {
