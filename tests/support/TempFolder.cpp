@@ -121,6 +121,17 @@ std::wstring TempFolder::MakeDeepFolder(const std::wstring& relative) const {
     return path;
 }
 
+std::wstring TempFolder::MakeManyEmptyJpegs(const std::wstring& relative, int count) const {
+    const std::wstring folder = MakeFolder(relative);
+    const std::wstring last = folder + L"\\" + std::to_wstring(count) + L".jpg";
+    const std::string unix = UnixPath(folder);
+    const std::string script = "cd " + unix + " && seq -f %g.jpg " + std::to_string(count) + " | xargs touch";
+    if (unix.empty() || !StartUnixTool(L"sh", {"-c", script}) || !WaitFor([&] { return Exists(last); })) {
+        for (int i = 1; i <= count; ++i) Write(relative + L"\\" + std::to_wstring(i) + L".jpg", "");
+    }
+    return folder;
+}
+
 std::wstring TempFolder::MakeFolder(const std::wstring& relative) const {
     const std::wstring path = path_ + relative;
     MakeFolders(path);

@@ -18,6 +18,8 @@ public:
     // Writes a file below the folder, making its folders first; returns its full path.
     std::wstring Write(const std::wstring& relative, std::string_view bytes) const;
     std::wstring MakeFolder(const std::wstring& relative) const;
+    // Makes count empty files 1.jpg, 2.jpg, ... in a new folder quickly; returns the folder.
+    std::wstring MakeManyEmptyJpegs(const std::wstring& relative, int count) const;
     // Makes a chain of folders quickly, even thousands deep; returns its full path.
     std::wstring MakeDeepFolder(const std::wstring& relative) const;
 

@@ -33,7 +33,7 @@ public:
     bool locked = false;
     int eventRounds = 0;
     bool refuseAppend = false;
-    std::function<void(FakeHost&)> onEvents;
+    std::function<void(FakeHost&)> onAppend;
 
     std::wstring SourceFolderText() override { return source; }
     void SetSourceFolderText(const std::wstring& text) override { source = text; }
@@ -43,11 +43,9 @@ public:
         EXPECT_TRUE(locked) << "appended while the inputs were unlocked";
         if (refuseAppend) throw Error(L"Zeile kann nicht eingefügt werden");
         suspects.push_back(path);
+        if (onAppend) onAppend(*this);
     }
-    void ProcessPendingEvents() override {
-        ++eventRounds;
-        if (onEvents) onEvents(*this);
-    }
+    void ProcessPendingEvents() override { ++eventRounds; }
     void DisableInputs() override {
         ++disabled;
         locked = true;
@@ -208,7 +206,7 @@ TEST(CheckRun, OneListingPerFolderGivesTheFivePassResult) {
         temp.Write(L"z\\x\\removed.png", kBad);
         FakeHost host;
         host.source = p;
-        host.onEvents = [&](FakeHost& h) {
+        host.onAppend = [&](FakeHost& h) {
             if (h.suspects.size() == 2) DeleteFileW((p + L"z\\x\\removed.png").c_str());
             if (h.suspects.size() == 12) h.source = p + L"second\\";
         };

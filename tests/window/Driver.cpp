@@ -200,17 +200,19 @@ bool RunningProgram::WaitUntilListed(int count, DWORD timeoutMs) const {
     return WaitUntil([&] { return ListCount() >= count; }, timeoutMs);
 }
 
-std::vector<std::wstring> RunningProgram::ListItems() const {
+std::wstring RunningProgram::ListItem(int index) const {
     HWND list = Control(ids::ListBox1);
+    const LRESULT length = Send(list, LB_GETTEXTLEN, static_cast<WPARAM>(index));
+    std::wstring item(static_cast<size_t>(length) + 1, L'\0');
+    Send(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item.data()));
+    item.resize(static_cast<size_t>(length));
+    return item;
+}
+
+std::vector<std::wstring> RunningProgram::ListItems() const {
     std::vector<std::wstring> items;
-    const int count = static_cast<int>(Send(list, LB_GETCOUNT));
-    for (int i = 0; i < count; ++i) {
-        const LRESULT length = Send(list, LB_GETTEXTLEN, i);
-        std::wstring item(static_cast<size_t>(length) + 1, L'\0');
-        Send(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()));
-        item.resize(static_cast<size_t>(length));
-        items.push_back(item);
-    }
+    const int count = ListCount();
+    for (int i = 0; i < count; ++i) items.push_back(ListItem(i));
     return items;
 }
 

@@ -44,6 +44,7 @@ public:
     bool Checked(int id) const;
 
     std::vector<std::wstring> ListItems() const;
+    std::wstring ListItem(int index) const;
     int ListCount() const;
     bool WaitUntilListed(int count, DWORD timeoutMs = 60000) const;
     int Selected() const;

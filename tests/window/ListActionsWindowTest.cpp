@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace kestrune::test {
 namespace {
 
@@ -174,13 +172,14 @@ TEST_F(CheckedProgram, AnEditedSourceFieldNeverSendsFilesAstray) {
 
 TEST(ListActions, DeletesTheSelectedEntryWhileARunGoesOn) {
     Fixture fixture;
-    const std::wstring many = fixture.ManyBadFiles(3000);
+    const std::wstring many = fixture.ManyBadFiles();
     RunningProgram program;
     program.Type(ids::Edit1, many);
     program.Click(ids::Button1);
     ASSERT_TRUE(program.WaitUntilListed(1));
     program.Select(0);
-    const std::wstring victim = program.ListItems().front();
+    const std::wstring victim = program.ListItem(0);
+    const std::wstring next = program.ListItem(1);
     program.Click(ids::Button8);
     program.Answer(program.WaitForDialog(), L"Ja");
     const ShownDialog done = program.WaitForDialog();
@@ -188,9 +187,8 @@ TEST(ListActions, DeletesTheSelectedEntryWhileARunGoesOn) {
     EXPECT_FALSE(program.Enabled(ids::Button1)) << "the run should still be going on";
     program.Answer(done, L"OK");
     ASSERT_TRUE(program.WaitIdle());
-    const Entries entries = program.ListItems();
-    EXPECT_EQ(entries.size(), 2999u);
-    EXPECT_EQ(std::count(entries.begin(), entries.end(), victim), 0);
+    EXPECT_EQ(program.ListCount(), Fixture::kMany - 1);
+    EXPECT_EQ(program.ListItem(0), next) << "another entry than the selected one left the list";
     EXPECT_EQ(GetFileAttributesW(victim.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 

@@ -65,22 +65,22 @@ TEST(MainWindow, TypedFolderIsCheckedAndListedInPassOrder) {
 
 TEST(MainWindow, InputsAreLockedDuringARunAndFreedAfter) {
     Fixture fixture;
-    const std::wstring many = fixture.ManyBadFiles(3000);
+    const std::wstring many = fixture.ManyBadFiles();
     RunningProgram program;
     program.Type(ids::Edit1, many);
     program.Click(ids::Button1);
     ASSERT_TRUE(WaitUntil([&] { return program.ListCount() > 0; }));
-    ASSERT_LT(program.ListCount(), 3000) << "the run ended before it could be watched";
+    ASSERT_LT(program.ListCount(), Fixture::kMany) << "the run ended before it could be watched";
     for (int id : kInputs) EXPECT_FALSE(program.Enabled(id)) << id;
     for (int id : kAlwaysUsable) EXPECT_TRUE(program.Enabled(id)) << id;
     ASSERT_TRUE(program.WaitIdle());
     for (int id : kInputs) EXPECT_TRUE(program.Enabled(id)) << id;
-    EXPECT_EQ(program.ListCount(), 3000);
+    EXPECT_EQ(program.ListCount(), Fixture::kMany);
 }
 
 TEST(MainWindow, ClosingDuringARunEndsTheProgramAfterTheRun) {
     Fixture fixture;
-    const std::wstring many = fixture.ManyBadFiles(3000);
+    const std::wstring many = fixture.ManyBadFiles();
     RunningProgram program;
     program.Type(ids::Edit1, many);
     program.Click(ids::Button1);

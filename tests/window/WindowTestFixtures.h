@@ -19,11 +19,10 @@ public:
         return Path() + L"pics";
     }
 
-    // A folder of count bad JPEG files.
-    std::wstring ManyBadFiles(int count) const {
-        for (int i = 0; i < count; ++i) Write(L"many\\" + std::to_wstring(i) + L".jpg", "bad");
-        return Path() + L"many";
-    }
+    // A folder of so many bad JPEG files that a check run of it lasts a few
+    // seconds, long enough to be watched and used while it goes on.
+    static constexpr int kMany = 20000;
+    std::wstring ManyBadFiles() const { return MakeManyEmptyJpegs(L"many", kMany); }
 };
 
 }  // namespace kestrune::test
