@@ -152,7 +152,10 @@ RunningProgram::RunningProgram(int showCommand, const std::wstring& currentFolde
 }
 
 RunningProgram::~RunningProgram() {
-    if (!Close()) TerminateProcess(process_.hProcess, 1);
+    if (!Close()) {
+        TerminateProcess(process_.hProcess, 1);
+        WaitForSingleObject(process_.hProcess, 10000);
+    }
     CloseHandle(process_.hThread);
     CloseHandle(process_.hProcess);
 }
@@ -168,6 +171,16 @@ HWND RunningProgram::Control(int id) const {
     for (HWND child : ChildWindows(window_))
         if (GetDlgCtrlID(child) == id) return child;
     throw std::runtime_error("no control with id " + std::to_string(id));
+}
+
+void RunningProgram::StartCheck(const std::wstring& folder) {
+    Type(ids::Edit1, folder);
+    Click(ids::Button1);
+}
+
+bool RunningProgram::CheckFolder(const std::wstring& folder, int listed) {
+    StartCheck(folder);
+    return WaitUntilListed(listed) && WaitIdle();
 }
 
 void RunningProgram::Type(int id, const std::wstring& text) {

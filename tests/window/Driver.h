@@ -35,6 +35,10 @@ public:
     DWORD ProcessId() const { return process_.dwProcessId; }
     HANDLE Process() const { return process_.hProcess; }
 
+    // Types the folder into the source field and clicks "Dateien überprüfen ...".
+    void StartCheck(const std::wstring& folder);
+    // The same, then waits until the run has listed at least this many and ended.
+    bool CheckFolder(const std::wstring& folder, int listed);
     // Replaces the field's text by typing it, character by character.
     void Type(int id, const std::wstring& text);
     void PressEnter(int id);

@@ -17,10 +17,7 @@ protected:
     void SetUp() override {
         pics_ = fixture_.PassOrderTree() + L"\\";
         program_ = std::make_unique<RunningProgram>(SW_SHOWNORMAL, fixture_.Path());
-        program_->Type(ids::Edit1, pics_);
-        program_->Click(ids::Button1);
-        ASSERT_TRUE(program_->WaitUntilListed(3));
-        ASSERT_TRUE(program_->WaitIdle());
+        ASSERT_TRUE(program_->CheckFolder(pics_, 3));
     }
 
     Fixture fixture_;
@@ -174,8 +171,7 @@ TEST(ListActions, DeletesTheSelectedEntryWhileARunGoesOn) {
     Fixture fixture;
     const std::wstring many = fixture.ManyBadFiles();
     RunningProgram program;
-    program.Type(ids::Edit1, many);
-    program.Click(ids::Button1);
+    program.StartCheck(many);
     ASSERT_TRUE(program.WaitUntilListed(1));
     program.Select(0);
     const std::wstring victim = program.ListItem(0);
@@ -232,10 +228,7 @@ TEST_F(CheckedProgram, OpensTheSelectedEntryWithItsAssociatedProgram) {
     // The running program inherited no recorder target, so start it anew.
     program_.reset();
     RunningProgram fresh;
-    fresh.Type(ids::Edit1, pics_);
-    fresh.Click(ids::Button1);
-    ASSERT_TRUE(fresh.WaitUntilListed(3));
-    ASSERT_TRUE(fresh.WaitIdle());
+    ASSERT_TRUE(fresh.CheckFolder(pics_, 3));
 
     fresh.Click(ids::Button2);
     Sleep(1000);

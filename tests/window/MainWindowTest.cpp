@@ -42,10 +42,7 @@ TEST(MainWindow, TypedFolderIsCheckedAndListedInPassOrder) {
     Fixture fixture;
     const std::wstring pics = fixture.PassOrderTree();
     RunningProgram program;
-    program.Type(ids::Edit1, pics);
-    program.Click(ids::Button1);
-    ASSERT_TRUE(program.WaitUntilListed(3));
-    ASSERT_TRUE(program.WaitIdle());
+    ASSERT_TRUE(program.CheckFolder(pics, 3));
     EXPECT_EQ(program.Text(ids::Edit1), pics + L"\\");
     const Entries expected{pics + L"\\a.jpg", pics + L"\\s\\c.jpg", pics + L"\\b.png"};
     EXPECT_EQ(program.ListItems(), expected);
@@ -67,8 +64,7 @@ TEST(MainWindow, InputsAreLockedDuringARunAndFreedAfter) {
     Fixture fixture;
     const std::wstring many = fixture.ManyBadFiles();
     RunningProgram program;
-    program.Type(ids::Edit1, many);
-    program.Click(ids::Button1);
+    program.StartCheck(many);
     ASSERT_TRUE(WaitUntil([&] { return program.ListCount() > 0; }));
     ASSERT_LT(program.ListCount(), Fixture::kMany) << "the run ended before it could be watched";
     for (int id : kInputs) EXPECT_FALSE(program.Enabled(id)) << id;
@@ -82,8 +78,7 @@ TEST(MainWindow, ClosingDuringARunEndsTheProgramAfterTheRun) {
     Fixture fixture;
     const std::wstring many = fixture.ManyBadFiles();
     RunningProgram program;
-    program.Type(ids::Edit1, many);
-    program.Click(ids::Button1);
+    program.StartCheck(many);
     ASSERT_TRUE(WaitUntil([&] { return program.ListCount() > 0; }));
     PostMessageW(program.Window(), WM_CLOSE, 0, 0);
     Sleep(200);
@@ -111,10 +106,7 @@ TEST(MainWindow, EnterOnAFocusedButtonClicksThatButton) {
     Fixture fixture;
     const std::wstring pics = fixture.PassOrderTree();
     RunningProgram program;
-    program.Type(ids::Edit1, pics);
-    program.Click(ids::Button1);
-    ASSERT_TRUE(program.WaitUntilListed(3));
-    ASSERT_TRUE(program.WaitIdle());
+    ASSERT_TRUE(program.CheckFolder(pics, 3));
     program.Click(ids::Button8);  // nothing selected: only the focus moves there
     EXPECT_TRUE(program.NoDialogFor(500));
     program.Select(0);
@@ -174,10 +166,7 @@ TEST(MainWindow, AnErrorInAHandlerReachesTheReport) {
     Fixture fixture;
     const std::wstring pics = fixture.PassOrderTree();
     RunningProgram program(SW_SHOWNORMAL, fixture.Path());
-    program.Type(ids::Edit1, pics);
-    program.Click(ids::Button1);
-    ASSERT_TRUE(program.WaitUntilListed(3));
-    ASSERT_TRUE(program.WaitIdle());
+    ASSERT_TRUE(program.CheckFolder(pics, 3));
     // A relative destination whose first folder is missing cannot be made.
     program.Type(ids::Edit2, L"bad");
     program.Click(ids::Button4);
