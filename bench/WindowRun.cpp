@@ -64,7 +64,8 @@ int wmain(int argc, wchar_t** argv) {
             nextPing = Now();
             nextPing.QuadPart += TicksPer50Ms();
         }
-        Sleep(1);
+        // Looking seldom keeps the driver from taking the CPU it shares with the program.
+        Sleep(10);
     }
     end = Now();
 
