@@ -54,7 +54,7 @@ private:
     bool drawingHeld_ = false;
 };
 
-void ShowBox(const wchar_t* text, const wchar_t* caption, UINT icon) {
+void ShowBox(const std::wstring& text, const wchar_t* caption, UINT icon) {
     Application.MessageBox(text, caption, MB_OK | icon);
 }
 
@@ -102,6 +102,12 @@ void TMainForm::DisableInputs() { SetInputsEnabled(false); }
 
 void TMainForm::EnableInputs() { SetInputsEnabled(true); }
 
+// Once its file has left, the entry goes and nothing stays selected.
+void TMainForm::RemoveSelectedEntry(int selected) {
+    ListBox1.Delete(selected);
+    ListBox1.SetItemIndex(-1);
+}
+
 std::vector<std::wstring> TMainForm::Entries() const {
     std::vector<std::wstring> entries;
     for (int i = 0; i < ListBox1.Count(); ++i) entries.push_back(ListBox1.Item(i));
@@ -138,8 +144,7 @@ void TMainForm::Button4Click() {
         if (target && RelocateFile(entry, *target)) {
             ListBox1.Delete(position);
         } else {
-            Application.MessageBox(L"Datei konnte nicht verschoben werden:\r\n" + entry, L"Fehler",
-                                   MB_OK | MB_ICONERROR);
+            ShowBox(L"Datei konnte nicht verschoben werden:\r\n" + entry, L"Fehler", MB_ICONERROR);
             ++position;
         }
     }
@@ -165,8 +170,7 @@ void TMainForm::Button7Click() {
     if (!SaveDialog2.Execute(Handle())) return;
     if (RelocateFile(entry, SaveDialog2.fileName)) {
         ShowBox(L"Datei erfolgreich verschoben", L"Bestätigung", MB_ICONINFORMATION);
-        ListBox1.Delete(selected);
-        ListBox1.SetItemIndex(-1);
+        RemoveSelectedEntry(selected);
     } else {
         ShowBox(L"Datei konnte nicht verschoben werden", L"Fehler", MB_ICONERROR);
     }
@@ -180,8 +184,7 @@ void TMainForm::Button8Click() {
         return;
     if (RemoveFile(ListBox1.Item(selected))) {
         ShowBox(L"Datei erfolgreich gelöscht", L"Bestätigung", MB_ICONINFORMATION);
-        ListBox1.Delete(selected);
-        ListBox1.SetItemIndex(-1);
+        RemoveSelectedEntry(selected);
     } else {
         ShowBox(L"Datei konnte nicht gelöscht werden", L"Fehler", MB_ICONERROR);
     }

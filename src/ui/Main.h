@@ -61,6 +61,7 @@ private:
     void CreateControls();
     void SetInputsEnabled(bool enabled);
     std::vector<std::wstring> Entries() const;
+    void RemoveSelectedEntry(int selected);
 
     TFont formFont_;
     TFont symbolFont_;

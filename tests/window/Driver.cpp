@@ -148,7 +148,15 @@ RunningProgram::RunningProgram(int showCommand, const std::wstring& currentFolde
         throw std::runtime_error("Kestrune.exe cannot be started");
     WaitForInputIdle(process_.hProcess, 20000);
     WaitUntil([&] { return (window_ = FindMainWindow(process_.dwProcessId)) != nullptr; });
-    if (!window_) throw std::runtime_error("the main window did not appear");
+    if (!window_) {
+        // No destructor runs after a throwing constructor: end the program here,
+        // or it would outlive the test and hold its output open.
+        TerminateProcess(process_.hProcess, 1);
+        WaitForSingleObject(process_.hProcess, 10000);
+        CloseHandle(process_.hThread);
+        CloseHandle(process_.hProcess);
+        throw std::runtime_error("the main window did not appear");
+    }
 }
 
 RunningProgram::~RunningProgram() {

@@ -6,7 +6,6 @@
 #include <commctrl.h>
 #include <ole2.h>
 
-
 namespace kestrune {
 
 TApplication Application;
