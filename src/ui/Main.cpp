@@ -13,6 +13,7 @@
 #include "ui/MainFormDescription.h"
 #include "ui/MainFormIds.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace kestrune {
@@ -21,10 +22,17 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-// The check run sees the window through this. New entries are drawn when the
-// window next processes its events, once a frame, not one by one.
+// The check run sees the window through this. New entries go into the list at
+// once but are drawn only when the window next processes its events, once a
+// frame, not one by one. Drawing them means turning the list's redraw back on,
+// which also redraws its scroll bar; on some systems (Wine) that alone takes
+// milliseconds. So the list is drawn at once only when a new entry lands in
+// the visible page or the user's input or a paint request waits; entries
+// further down only move the scroll bar, which follows a few times a second.
 class WindowCheckRunHost : public CheckRunHost {
 public:
+    static constexpr uint64_t kScrollBarMs = 200;
+
     explicit WindowCheckRunHost(TMainForm& form) : form_(form) {}
     ~WindowCheckRunHost() override { ShowList(); }
 
@@ -35,10 +43,11 @@ public:
     void AppendSuspect(const std::wstring& path) override {
         if (!drawingHeld_) form_.ListBox1.SetRedraw(false);
         drawingHeld_ = true;
-        form_.ListBox1.Add(path);
+        if (form_.ListBox1.InView(form_.ListBox1.Add(path))) entryInView_ = true;
     }
     void ProcessPendingEvents() override {
-        ShowList();
+        if (entryInView_ || Application.InputOrPaintWaiting() || GetTickCount64() - shownAt_ >= kScrollBarMs)
+            ShowList();
         Application.ProcessMessages();
     }
     void DisableInputs() override { form_.DisableInputs(); }
@@ -48,10 +57,14 @@ private:
     void ShowList() {
         if (drawingHeld_) form_.ListBox1.SetRedraw(true);
         drawingHeld_ = false;
+        entryInView_ = false;
+        shownAt_ = GetTickCount64();
     }
 
     TMainForm& form_;
     bool drawingHeld_ = false;
+    bool entryInView_ = false;
+    uint64_t shownAt_ = GetTickCount64();
 };
 
 void ShowBox(const std::wstring& text, const wchar_t* caption, UINT icon) {

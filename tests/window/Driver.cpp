@@ -237,6 +237,40 @@ std::vector<std::wstring> RunningProgram::ListItems() const {
     return items;
 }
 
+void RunningProgram::ScrollListTo(int index) {
+    Send(Control(ids::ListBox1), LB_SETTOPINDEX, static_cast<WPARAM>(index));
+}
+
+std::vector<uint32_t> RunningProgram::Pixels(int id) const {
+    HWND control = Control(id);
+    RECT client;
+    GetClientRect(control, &client);
+    POINT origin{0, 0};
+    ClientToScreen(control, &origin);
+    const int width = client.right;
+    const int height = client.bottom;
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = -height;  // top row first
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+    SelectObject(memory, previous);
+    GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(), &format, DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
+    return pixels;
+}
+
 int RunningProgram::Selected() const {
     return static_cast<int>(Send(Control(ids::ListBox1), LB_GETCURSEL));
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,6 +54,10 @@ public:
     bool WaitUntilListed(int count, DWORD timeoutMs = 60000) const;
     int Selected() const;
     void Select(int index);
+    // Scrolls the list so that this entry is its first visible one.
+    void ScrollListTo(int index);
+    // What the screen shows of the control's client area, one 0x00RRGGBB value per pixel.
+    std::vector<uint32_t> Pixels(int id) const;
 
     // Waits until no check run or other long action holds the inputs locked.
     bool WaitIdle(DWORD timeoutMs = 60000) const;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,13 @@ using Entries = std::vector<std::wstring>;
 const int kInputs[] = {ids::Button1, ids::Button2, ids::Button3, ids::Button4,
                        ids::Button5, ids::Button6, ids::CheckBox1};
 const int kAlwaysUsable[] = {ids::Button7, ids::Button8, ids::Edit1, ids::Edit2, ids::ListBox1};
+
+// The dark pixels among these: the text of the list's entries as drawn.
+long TextPixels(const std::vector<uint32_t>& pixels) {
+    return std::count_if(pixels.begin(), pixels.end(), [](uint32_t pixel) {
+        return (pixel & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel >> 16) < 3 * 96;
+    });
+}
 
 TEST(MainWindow, StartsEmptyWithItsCaptionAndLegend) {
     RunningProgram program;
@@ -72,6 +81,26 @@ TEST(MainWindow, InputsAreLockedDuringARunAndFreedAfter) {
     ASSERT_TRUE(program.WaitIdle());
     for (int id : kInputs) EXPECT_TRUE(program.Enabled(id)) << id;
     EXPECT_EQ(program.ListCount(), Fixture::kMany);
+}
+
+TEST(MainWindow, TheListIsDrawnWhileARunGoesOnAndAfterIt) {
+    Fixture fixture;
+    const std::wstring many = fixture.ManyBadFiles();
+    RunningProgram program;
+    ASSERT_EQ(TextPixels(program.Pixels(ids::ListBox1)), 0);
+    program.StartCheck(many);
+    // The first entries land in view, so they show while the run goes on.
+    EXPECT_TRUE(WaitUntil([&] { return TextPixels(program.Pixels(ids::ListBox1)) > 0; }));
+    ASSERT_FALSE(program.Enabled(ids::Button1)) << "the run ended before its list could be watched";
+
+    // After the run the list draws again as it changes: scrolled to its end, it shows other entries.
+    ASSERT_TRUE(program.WaitIdle());
+    const std::vector<uint32_t> firstPage = program.Pixels(ids::ListBox1);
+    program.ScrollListTo(Fixture::kMany - 1);
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<uint32_t> shown = program.Pixels(ids::ListBox1);
+        return TextPixels(shown) > 0 && shown != firstPage;
+    }, 5000));
 }
 
 TEST(MainWindow, ClosingDuringARunEndsTheProgramAfterTheRun) {

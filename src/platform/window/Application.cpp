@@ -65,6 +65,8 @@ void TApplication::ProcessMessages() {
     }
 }
 
+bool TApplication::InputOrPaintWaiting() const { return HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT)) != 0; }
+
 void TApplication::Terminate() { PostQuitMessage(0); }
 
 void TApplication::Dispatch(MSG& message) {

@@ -32,6 +32,8 @@ public:
     void Run();
     // Handles every event already waiting, then returns.
     void ProcessMessages();
+    // Whether the user's input or a request to paint is waiting to be handled.
+    bool InputOrPaintWaiting() const;
     void Terminate();
     bool Terminated() const { return terminated_; }
 

@@ -6,9 +6,10 @@ namespace kestrune {
 
 void TListBox::Clear() { SendMessageW(Handle(), LB_RESETCONTENT, 0, 0); }
 
-void TListBox::Add(const std::wstring& text) {
+int TListBox::Add(const std::wstring& text) {
     const LRESULT at = SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     if (at == LB_ERR || at == LB_ERRSPACE) throw Error(L"Zeile kann nicht eingefügt werden");
+    return static_cast<int>(at);
 }
 
 int TListBox::Count() const { return static_cast<int>(SendMessageW(Handle(), LB_GETCOUNT, 0, 0)); }
@@ -25,6 +26,14 @@ std::wstring TListBox::Item(int index) const {
 void TListBox::Delete(int index) { SendMessageW(Handle(), LB_DELETESTRING, index, 0); }
 
 int TListBox::ItemIndex() const { return static_cast<int>(SendMessageW(Handle(), LB_GETCURSEL, 0, 0)); }
+
+bool TListBox::InView(int index) const {
+    RECT item;
+    RECT page;
+    if (SendMessageW(Handle(), LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item)) == LB_ERR) return false;
+    GetClientRect(Handle(), &page);
+    return item.top < page.bottom && item.bottom > page.top;
+}
 
 void TListBox::SetItemIndex(int index) { SendMessageW(Handle(), LB_SETCURSEL, index, 0); }
 

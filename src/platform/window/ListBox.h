@@ -10,13 +10,16 @@ namespace kestrune {
 class TListBox : public TControl {
 public:
     void Clear();
-    // Appends at the end; raises "Zeile kann nicht eingefügt werden" when the list refuses.
-    void Add(const std::wstring& text);
+    // Appends at the end and gives the new position; raises "Zeile kann nicht
+    // eingefügt werden" when the list refuses.
+    int Add(const std::wstring& text);
     int Count() const;
     std::wstring Item(int index) const;
     void Delete(int index);
     // The selected position, -1 when nothing is selected.
     int ItemIndex() const;
+    // Whether the entry at this position lies, at least partly, in the visible page.
+    bool InView(int index) const;
     void SetItemIndex(int index);
     void SetItemHeight(int height);
     // While off, changes are kept but not drawn; turning it on draws the list once.
