@@ -3,36 +3,22 @@
 // again. Meanwhile asks the window for an answer every 50 ms and keeps the
 // longest wait; afterwards reads the program's peak working set.
 #include "Driver.h"
+#include "Stopwatch.h"
 #include "ui/MainFormIds.h"
 
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <string>
 
 using namespace kestrune;
+using namespace kestrune::bench;
 using namespace kestrune::test;
 
 namespace {
 
-double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-LONGLONG TicksPer50Ms() {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return frequency.QuadPart / 20;
-}
-
-LARGE_INTEGER Now() {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now;
-}
+constexpr double kPingSeconds = 0.050;
 
 }  // namespace
 
@@ -46,33 +32,29 @@ int wmain(int argc, wchar_t** argv) {
     HWND checkButton = program.Control(ids::Button1);
 
     program.Click(ids::Button1);
-    const LARGE_INTEGER start = Now();
+    const Stopwatch run;
     // The click is taken once the inputs lock; only then can their release mean the end.
     WaitUntil([&] { return !IsWindowEnabled(checkButton); }, 10000);
 
     double longestWait = 0;
-    LARGE_INTEGER end = start;
-    LARGE_INTEGER nextPing = start;
+    double nextPing = 0;
     while (!IsWindowEnabled(checkButton)) {
-        const LARGE_INTEGER now = Now();
-        if (Milliseconds(nextPing, now) >= 0) {
+        if (run.Seconds() >= nextPing) {
             DWORD_PTR ignored = 0;
-            const LARGE_INTEGER asked = Now();
+            const Stopwatch asked;
             SendMessageTimeoutW(program.Window(), WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored);
-            const double wait = Milliseconds(asked, Now());
-            if (wait > longestWait) longestWait = wait;
-            nextPing = Now();
-            nextPing.QuadPart += TicksPer50Ms();
+            longestWait = std::max(longestWait, asked.Seconds());
+            nextPing = run.Seconds() + kPingSeconds;
         }
         // Looking seldom keeps the driver from taking the CPU it shares with the program.
         Sleep(10);
     }
-    end = Now();
+    const double runSeconds = run.Seconds();
 
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;
     GetProcessMemoryInfo(program.Process(), &memory, sizeof memory);
-    std::printf("checkrun_ms=%.0f suspects=%d longest_wait_ms=%.0f peak_ws_kb=%zu\n", Milliseconds(start, end),
-                program.ListCount(), longestWait, memory.PeakWorkingSetSize / 1024);
+    std::printf("checkrun_ms=%.0f suspects=%d longest_wait_ms=%.0f peak_ws_kb=%zu\n", runSeconds * 1000,
+                program.ListCount(), longestWait * 1000, memory.PeakWorkingSetSize / 1024);
     return 0;
 }

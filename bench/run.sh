@@ -63,7 +63,7 @@ timed_rounds() {
   done
 }
 
-# One floor walk with Wine free to use every CPU, to set beside the pinned ones.
+# One floor walk and one check run with Wine free to use every CPU, to set beside the pinned ones.
 unpinned_floor() {
   local name=$1
   echo "one floor run and one check run unpinned (KESTRUNE_CPU=none), wineserver restarted for it"

@@ -14,7 +14,7 @@ namespace kestrune {
 std::string EncodeSavedList(const std::vector<std::wstring>& entries, UINT codePage);
 
 // Makes the file's folders, then creates the file, emptying an existing one,
-// and writes the whole list in the system code page in one piece.
+// and writes the whole list, encoded for the system code page, in one piece.
 void SaveList(const std::wstring& fileName, const std::vector<std::wstring>& entries);
 
 }  // namespace kestrune

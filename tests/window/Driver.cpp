@@ -18,11 +18,6 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return static_cast<LRESULT>(result);
 }
 
-std::wstring ProgramPath() {
-    std::wstring path = L"Z:" KESTRUNE_EXE_W;
-    std::replace(path.begin(), path.end(), L'/', L'\\');
-    return path;
-}
 
 HWND FindMainWindow(DWORD processId) {
     struct Search {
@@ -70,6 +65,16 @@ std::wstring WithoutMnemonic(std::wstring text) {
     return text;
 }
 
+void PostEnter(HWND target) {
+    PostMessageW(target, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(target, WM_KEYUP, VK_RETURN, 0xC0000001);
+}
+
+// After it was answered, a dialog is gone or, when the system keeps it for later, hidden.
+bool WaitAnswered(const ShownDialog& dialog, DWORD timeoutMs) {
+    return WaitUntil([&] { return !IsWindow(dialog.handle) || !IsWindowVisible(dialog.handle); }, timeoutMs);
+}
+
 }  // namespace
 
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
@@ -79,6 +84,12 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
         Sleep(20);
     }
     return true;
+}
+
+std::wstring BuiltFile(const wchar_t* unixPath) {
+    std::wstring path = std::wstring(L"Z:") + unixPath;
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    return path;
 }
 
 std::wstring WindowText(HWND window) {
@@ -141,38 +152,40 @@ RunningProgram::RunningProgram(int showCommand, const std::wstring& currentFolde
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = static_cast<WORD>(showCommand);
-    const std::wstring program = ProgramPath();
+    const std::wstring program = BuiltFile(KESTRUNE_EXE_W);
     std::wstring commandLine = L"\"" + program + L"\"";
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        currentFolder.empty() ? nullptr : currentFolder.c_str(), &startup, &process_))
+                        currentFolder.empty() ? nullptr : currentFolder.c_str(), &startup, &process_.info))
         throw std::runtime_error("Kestrune.exe cannot be started");
-    WaitForInputIdle(process_.hProcess, 20000);
-    WaitUntil([&] { return (window_ = FindMainWindow(process_.dwProcessId)) != nullptr; });
+    WaitForInputIdle(Process(), 20000);
+    WaitUntil([&] { return (window_ = FindMainWindow(ProcessId())) != nullptr; });
     if (!window_) {
         // No destructor runs after a throwing constructor: end the program here,
         // or it would outlive the test and hold its output open.
-        TerminateProcess(process_.hProcess, 1);
-        WaitForSingleObject(process_.hProcess, 10000);
-        CloseHandle(process_.hThread);
-        CloseHandle(process_.hProcess);
+        Kill();
         throw std::runtime_error("the main window did not appear");
     }
 }
 
 RunningProgram::~RunningProgram() {
-    if (!Close()) {
-        TerminateProcess(process_.hProcess, 1);
-        WaitForSingleObject(process_.hProcess, 10000);
-    }
-    CloseHandle(process_.hThread);
-    CloseHandle(process_.hProcess);
+    if (!Close()) Kill();
+}
+
+RunningProgram::ProcessHandles::~ProcessHandles() {
+    if (info.hThread) CloseHandle(info.hThread);
+    if (info.hProcess) CloseHandle(info.hProcess);
+}
+
+void RunningProgram::Kill() {
+    TerminateProcess(Process(), 1);
+    WaitForSingleObject(Process(), 10000);
 }
 
 bool RunningProgram::Close(DWORD timeoutMs) {
-    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0) return true;
-    for (HWND dialog : ProgramDialogs(process_.dwProcessId, window_)) PostMessageW(dialog, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(Process(), 0) == WAIT_OBJECT_0) return true;
+    for (HWND dialog : ProgramDialogs(ProcessId(), window_)) PostMessageW(dialog, WM_CLOSE, 0, 0);
     PostMessageW(window_, WM_CLOSE, 0, 0);
-    return WaitForSingleObject(process_.hProcess, timeoutMs) == WAIT_OBJECT_0;
+    return WaitForSingleObject(Process(), timeoutMs) == WAIT_OBJECT_0;
 }
 
 HWND RunningProgram::Control(int id) const {
@@ -199,11 +212,7 @@ void RunningProgram::Type(int id, const std::wstring& text) {
     WaitUntil([&] { return Text(id) == text; }, 5000);
 }
 
-void RunningProgram::PressEnter(int id) {
-    HWND control = Control(id);
-    PostMessageW(control, WM_KEYDOWN, VK_RETURN, 1);
-    PostMessageW(control, WM_KEYUP, VK_RETURN, 0xC0000001);
-}
+void RunningProgram::PressEnter(int id) { PostEnter(Control(id)); }
 
 void RunningProgram::Click(int id) { PostMessageW(Control(id), BM_CLICK, 0, 0); }
 
@@ -287,7 +296,7 @@ ShownDialog RunningProgram::WaitForDialog(DWORD timeoutMs) const {
     ShownDialog dialog;
     WaitUntil(
         [&] {
-            const std::vector<HWND> dialogs = ProgramDialogs(process_.dwProcessId, window_);
+            const std::vector<HWND> dialogs = ProgramDialogs(ProcessId(), window_);
             if (dialogs.empty()) return false;
             dialog.handle = dialogs.front();
             return true;
@@ -315,7 +324,7 @@ ShownDialog RunningProgram::WaitForDialog(DWORD timeoutMs) const {
 }
 
 bool RunningProgram::NoDialogFor(DWORD ms) const {
-    return !WaitUntil([&] { return !ProgramDialogs(process_.dwProcessId, window_).empty(); }, ms);
+    return !WaitUntil([&] { return !ProgramDialogs(ProcessId(), window_).empty(); }, ms);
 }
 
 bool RunningProgram::WaitClosed(const ShownDialog& dialog) {
@@ -327,7 +336,7 @@ void RunningProgram::Answer(const ShownDialog& dialog, const std::wstring& butto
         if (lstrcmpiW(ClassOf(child).c_str(), L"Button") == 0 && IsWindowVisible(child) &&
             WithoutMnemonic(WindowText(child)) == button) {
             PostMessageW(child, BM_CLICK, 0, 0);
-            WaitUntil([&] { return !IsWindow(dialog.handle) || !IsWindowVisible(dialog.handle); }, 10000);
+            WaitAnswered(dialog, 10000);
             return;
         }
     }
@@ -339,17 +348,15 @@ void RunningProgram::ChooseFile(const ShownDialog& dialog, const std::wstring& p
     HWND field = DialogItem(dialog.handle, kFileNameField, L"Edit");
     Send(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
     PostMessageW(DialogItem(dialog.handle, IDOK, L"Button"), BM_CLICK, 0, 0);
-    WaitUntil([&] { return !IsWindow(dialog.handle) || !IsWindowVisible(dialog.handle); }, 3000);
+    WaitAnswered(dialog, 3000);
 }
 
 void RunningProgram::AnswerEnter(const ShownDialog& dialog) const {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
     GetGUIThreadInfo(GetWindowThreadProcessId(dialog.handle, nullptr), &info);
-    HWND target = info.hwndFocus ? info.hwndFocus : dialog.handle;
-    PostMessageW(target, WM_KEYDOWN, VK_RETURN, 1);
-    PostMessageW(target, WM_KEYUP, VK_RETURN, 0xC0000001);
-    WaitUntil([&] { return !IsWindow(dialog.handle) || !IsWindowVisible(dialog.handle); }, 10000);
+    PostEnter(info.hwndFocus ? info.hwndFocus : dialog.handle);
+    WaitAnswered(dialog, 10000);
 }
 
 }  // namespace kestrune::test

@@ -12,6 +12,10 @@ namespace kestrune::test {
 // Waits until the condition holds, polling; false after the timeout.
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 20000);
 
+// The Windows path of a file of the build, given its Unix path: Wine shows the
+// Unix root as drive Z:.
+std::wstring BuiltFile(const wchar_t* unixPath);
+
 // A message box, dialog or browser the program shows, read from outside.
 struct ShownDialog {
     HWND handle = nullptr;
@@ -33,8 +37,8 @@ public:
 
     HWND Window() const { return window_; }
     HWND Control(int id) const;
-    DWORD ProcessId() const { return process_.dwProcessId; }
-    HANDLE Process() const { return process_.hProcess; }
+    DWORD ProcessId() const { return process_.info.dwProcessId; }
+    HANDLE Process() const { return process_.info.hProcess; }
 
     // Types the folder into the source field and clicks "Dateien überprüfen ...".
     void StartCheck(const std::wstring& folder);
@@ -77,7 +81,19 @@ public:
     bool Close(DWORD timeoutMs = 20000);
 
 private:
-    PROCESS_INFORMATION process_{};
+    // The started process and its first thread, closed when they go.
+    struct ProcessHandles {
+        PROCESS_INFORMATION info{};
+        ProcessHandles() = default;
+        ProcessHandles(const ProcessHandles&) = delete;
+        ProcessHandles& operator=(const ProcessHandles&) = delete;
+        ~ProcessHandles();
+    };
+
+    // Ends the program at once and waits until it has gone.
+    void Kill();
+
+    ProcessHandles process_;
     HWND window_ = nullptr;
 };
 

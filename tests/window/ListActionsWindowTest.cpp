@@ -1,5 +1,6 @@
 #include "Driver.h"
 #include "WindowTestFixtures.h"
+#include "platform/UniqueHandle.h"
 #include "ui/MainFormIds.h"
 
 #include <windows.h>
@@ -51,14 +52,16 @@ TEST_F(CheckedProgram, SavesTheListIntoANewFolderAndOverwritesOnConfirmation) {
 TEST_F(CheckedProgram, AFileThatCannotBeCreatedIsReportedInGerman) {
     RunningProgram& program = *program_;
     const std::wstring held = fixture_.Write(L"gesperrt.txt", "old");
-    HANDLE holder = CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    program.Click(ids::Button3);
-    const ShownDialog dialog = program.WaitForDialog();
-    program.ChooseFile(dialog, held);
-    program.Answer(program.WaitForDialog(), L"Ja");
-    ASSERT_TRUE(RunningProgram::WaitClosed(dialog));
-    const ShownDialog report = program.WaitForDialog();
-    CloseHandle(holder);
+    ShownDialog report;
+    {
+        const FileHandle holder(CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        program.Click(ids::Button3);
+        const ShownDialog dialog = program.WaitForDialog();
+        program.ChooseFile(dialog, held);
+        program.Answer(program.WaitForDialog(), L"Ja");
+        ASSERT_TRUE(RunningProgram::WaitClosed(dialog));
+        report = program.WaitForDialog();
+    }
     EXPECT_EQ(report.caption, L"Kestrune");
     const std::wstring start = L"Datei \"" + held + L"\" kann nicht erstellt werden. ";
     EXPECT_EQ(report.text.substr(0, start.size()), start) << report.text;
@@ -201,10 +204,7 @@ class RecorderAssociation {
 public:
     explicit RecorderAssociation(const std::wstring& recordTo) {
         SetEnvironmentVariableW(L"KESTRUNE_RECORD_TO", recordTo.c_str());
-        std::wstring recorder = L"Z:" KESTRUNE_RECORDER_W;
-        for (wchar_t& c : recorder)
-            if (c == L'/') c = L'\\';
-        const std::wstring command = L"\"" + recorder + L"\" \"%1\"";
+        const std::wstring command = L"\"" + BuiltFile(KESTRUNE_RECORDER_W) + L"\" \"%1\"";
         RegSetValueW(HKEY_CLASSES_ROOT, L"KestruneTest.Recorder\\shell\\open\\command", REG_SZ, command.c_str(), 0);
         wchar_t previous[256] = {};
         LONG size = sizeof previous;

@@ -147,9 +147,7 @@ TEST(MainWindow, EnterOnAFocusedButtonClicksThatButton) {
 }
 
 TEST(MainWindow, ExecutableCarriesItsGermanVersionRecord) {
-    std::wstring exe = L"Z:" KESTRUNE_EXE_W;
-    for (wchar_t& c : exe)
-        if (c == L'/') c = L'\\';
+    const std::wstring exe = BuiltFile(KESTRUNE_EXE_W);
     const DWORD size = GetFileVersionInfoSizeW(exe.c_str(), nullptr);
     ASSERT_GT(size, 0u);
     std::vector<BYTE> record(size);
