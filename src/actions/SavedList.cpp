@@ -2,6 +2,7 @@
 
 #include "platform/FileServices.h"
 #include "platform/PathText.h"
+#include "platform/WholeFileWrite.h"
 
 #include <optional>
 
@@ -40,9 +41,7 @@ std::string EncodeSavedList(const std::vector<std::wstring>& entries, UINT codeP
 
 void SaveList(const std::wstring& fileName, const std::vector<std::wstring>& entries) {
     CreateFolderChain(ExtractFolderPart(fileName));
-    const std::string bytes = EncodeSavedList(entries, GetACP());
-    File file = File::CreateToWrite(fileName);
-    if (!bytes.empty()) file.WriteAll(bytes.data(), bytes.size());
+    WriteWholeFile(fileName, EncodeSavedList(entries, GetACP()));
 }
 
 }  // namespace kestrune

@@ -13,8 +13,8 @@ namespace kestrune {
 // path is saved garbled. An empty list gives no bytes.
 std::string EncodeSavedList(const std::vector<std::wstring>& entries, UINT codePage);
 
-// Makes the file's folders, then creates the file, emptying an existing one,
-// and writes the whole list, encoded for the system code page, in one piece.
+// Makes the file's folders, then writes the whole list, encoded for the system
+// code page, in place of any file of that name; a failure leaves an old file as it was.
 void SaveList(const std::wstring& fileName, const std::vector<std::wstring>& entries);
 
 }  // namespace kestrune

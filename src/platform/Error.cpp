@@ -42,6 +42,10 @@ std::wstring SystemErrorText(unsigned long code) {
     return text;
 }
 
+std::wstring FileErrorText(const wchar_t* what, const std::wstring& path, unsigned long code) {
+    return L"Datei \"" + path + L"\" kann nicht " + what + L" werden. " + SystemErrorText(code);
+}
+
 std::wstring ExceptionText(const std::exception& error) {
     if (const auto* own = dynamic_cast<const Error*>(&error)) return own->Message();
     return FromAnsi(error.what());

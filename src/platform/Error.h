@@ -17,8 +17,15 @@ private:
     std::string narrow_;
 };
 
+// Ends the handler that runs without any report, as when the program is
+// asked to end while the handler still works.
+class Abort {};
+
 // The system's own text for an error code, without trailing blanks and full stops.
 std::wstring SystemErrorText(unsigned long code);
+
+// "Datei "<path>" kann nicht <what> werden. <the system's reason>"
+std::wstring FileErrorText(const wchar_t* what, const std::wstring& path, unsigned long code);
 
 // Any exception's text, wide.
 std::wstring ExceptionText(const std::exception& error);

@@ -1,5 +1,6 @@
 #include "platform/FileServices.h"
 
+#include "platform/CrossVolumeMove.h"
 #include "platform/Error.h"
 #include "platform/PathText.h"
 #include "platform/SystemPath.h"
@@ -9,10 +10,6 @@
 namespace kestrune {
 
 namespace {
-
-std::wstring FileErrorText(const wchar_t* what, const std::wstring& path, DWORD code) {
-    return L"Datei \"" + path + L"\" kann nicht " + what + L" werden. " + SystemErrorText(code);
-}
 
 DWORD Attributes(const std::wstring& path) {
     return GetFileAttributesW(SystemPath(path).c_str());
@@ -24,13 +21,6 @@ File File::OpenToRead(const std::wstring& path) {
     FileHandle handle(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.Valid()) throw Error(FileErrorText(L"geöffnet", path, GetLastError()));
-    return File(std::move(handle));
-}
-
-File File::CreateToWrite(const std::wstring& path) {
-    FileHandle handle(CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle.Valid()) throw Error(FileErrorText(L"erstellt", path, GetLastError()));
     return File(std::move(handle));
 }
 
@@ -54,12 +44,6 @@ size_t File::Read(void* buffer, size_t count) {
     return delivered;
 }
 
-void File::WriteAll(const void* data, size_t count) {
-    DWORD written = 0;
-    if (!WriteFile(handle_.Get(), data, static_cast<DWORD>(count), &written, nullptr) || written != count)
-        throw Error(L"Stream-Schreibfehler");
-}
-
 bool FileExists(const std::wstring& path) {
     const DWORD attributes = Attributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -79,7 +63,12 @@ bool CreateFolderChain(const std::wstring& folder) {
 }
 
 bool RelocateFile(const std::wstring& from, const std::wstring& to) {
-    return MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_COPY_ALLOWED);
+    const SystemPath source(from);
+    const SystemPath target(to);
+    if (MoveFileExW(source.c_str(), target.c_str(), 0)) return true;
+    // The system's own copy across volumes may leave a part of the file behind
+    // when it fails (Wine does); ours never does.
+    return GetLastError() == ERROR_NOT_SAME_DEVICE && MoveAcrossVolumes(from, to);
 }
 
 bool RemoveFile(const std::wstring& path) { return DeleteFileW(SystemPath(path).c_str()); }

@@ -15,16 +15,12 @@ public:
     // Opens for reading with sharing denied; raises an error if the file is
     // missing, access is denied or another process has it open.
     static File OpenToRead(const std::wstring& path);
-    // Creates for reading and writing with sharing denied, emptying an existing file.
-    static File CreateToWrite(const std::wstring& path);
 
     int64_t Size() const;
     // Sets the position from the start; a negative offset leaves it as it was.
     void Seek(int64_t offset);
     // Reads up to count bytes; returns how many were delivered, 0 at the end or on failure.
     size_t Read(void* buffer, size_t count);
-    // Writes all bytes at once; raises "Stream-Schreibfehler" if fewer are written.
-    void WriteAll(const void* data, size_t count);
 
 private:
     explicit File(FileHandle handle) : handle_(std::move(handle)) {}
@@ -41,6 +37,7 @@ bool FolderExists(const std::wstring& path);
 bool CreateFolderChain(const std::wstring& folder);
 
 // Moves a file, to another folder or drive if need be; never replaces a file.
+// A move that fails leaves nothing at the target and the source whole.
 bool RelocateFile(const std::wstring& from, const std::wstring& to);
 
 // Deletes a file for good, not into the recycle bin.

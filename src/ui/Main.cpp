@@ -48,7 +48,8 @@ public:
     void ProcessPendingEvents() override {
         if (entryInView_ || Application.InputOrPaintWaiting() || GetTickCount64() - shownAt_ >= kScrollBarMs)
             ShowList();
-        Application.ProcessMessages();
+        // Closing the window ends the run here.
+        Application.ProcessMessagesOrAbort();
     }
     void DisableInputs() override { form_.DisableInputs(); }
     void EnableInputs() override { form_.EnableInputs(); }

@@ -1,11 +1,11 @@
 #include "TempFolder.h"
 
+#include "UnixTool.h"
+
 #include <windows.h>
 
 #include <atomic>
-#include <functional>
 #include <stdexcept>
-#include <vector>
 
 namespace kestrune::test {
 
@@ -22,49 +22,7 @@ void MakeFolders(const std::wstring& folder) {
     CreateDirectoryW(Extended(folder).c_str(), nullptr);
 }
 
-// The Unix name of a path when running under Wine; empty elsewhere.
-std::string UnixPath(const std::wstring& path) {
-    using Convert = char*(CDECL*)(const wchar_t*);
-    static const auto convert = reinterpret_cast<Convert>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!convert) return {};
-    char* name = convert(path.c_str());
-    if (!name) return {};
-    std::string result(name);
-    HeapFree(GetProcessHeap(), 0, name);
-    return result;
-}
-
 bool Exists(const std::wstring& path) { return GetFileAttributesW(Extended(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// Wine does not wait for a Unix program it started, so the caller waits for its effect.
-bool WaitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 6000; ++i) {
-        if (done()) return true;
-        Sleep(10);
-    }
-    return false;
-}
-
-// Starts a Unix tool from /bin with the given arguments.
-bool StartUnixTool(const std::wstring& tool, const std::vector<std::string>& arguments) {
-    std::wstring commandLine = tool;
-    for (const std::string& argument : arguments) {
-        commandLine += L" \"";
-        for (char c : argument) commandLine += static_cast<wchar_t>(static_cast<unsigned char>(c));
-        commandLine += L"\"";
-    }
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    const std::wstring program = L"Z:\\bin\\" + tool;
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
-        return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return true;
-}
 
 void RemoveTreeWin32(const std::wstring& base) {
     WIN32_FIND_DATAW data;

@@ -1,7 +1,10 @@
 #include "platform/Error.h"
 #include "platform/FileServices.h"
 #include "platform/FolderSearch.h"
+#include "platform/UniqueHandle.h"
+#include "platform/WholeFileWrite.h"
 
+#include "SmallVolume.h"
 #include "TempFolder.h"
 
 #include <windows.h>
@@ -14,6 +17,8 @@
 namespace kestrune {
 namespace {
 
+using test::ReadAll;
+using test::SmallVolume;
 using test::TempFolder;
 
 // Runs a test body with the current folder set to a folder of its own.
@@ -105,23 +110,13 @@ TEST(File, OpenAndCreateRaiseGermanErrorsNamingThePath) {
     }
     const std::wstring missingFolder = temp.Path() + L"missing\\list.txt";
     try {
-        File::CreateToWrite(missingFolder);
+        WriteWholeFile(missingFolder, "x");
         ADD_FAILURE() << "a file in a missing folder was created";
     } catch (const Error& error) {
         const std::wstring expected = L"Datei \"" + missingFolder + L"\" kann nicht erstellt werden. ";
         EXPECT_EQ(error.Message().substr(0, expected.size()), expected);
         EXPECT_GT(error.Message().size(), expected.size()) << "the system's reason is missing";
     }
-}
-
-TEST(File, CreateEmptiesAnExistingFileAndWritesAll) {
-    TempFolder temp;
-    const std::wstring path = temp.Write(L"list.txt", "a much longer old content");
-    {
-        File file = File::CreateToWrite(path);
-        file.WriteAll("new", 3);
-    }
-    EXPECT_EQ(test::ReadAll(path), "new");
 }
 
 TEST(Files, ExistenceMoveAndDelete) {
@@ -168,6 +163,105 @@ TEST(SearchFolder, FiltersFoldersAndFindsHiddenAndSystemFiles) {
               (std::vector<std::wstring>{L".", L"..", L"a.jpg", L"b.png", L"dir.jpg", L"h.jpg"}));
     EXPECT_TRUE(Names(temp.Path() + L"*.gif", true).empty());
     EXPECT_TRUE(Names(temp.Path() + L"missing\\*.*", false).empty());
+}
+
+// What a folder holds, without "." and "..".
+std::vector<std::wstring> FolderContent(const std::wstring& folder) {
+    std::vector<std::wstring> names = Names(folder + L"*", false);
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const std::wstring& name) { return name == L"." || name == L".."; }),
+                names.end());
+    return names;
+}
+
+// The error a call raises, or nothing.
+template <typename Call>
+std::wstring RaisedText(Call&& call) {
+    try {
+        call();
+    } catch (const Error& error) {
+        return error.Message();
+    }
+    return L"";
+}
+
+TEST(WriteWholeFile, ReplacesAnOldFileAndLeavesNothingElse) {
+    TempFolder temp;
+    const std::wstring path = temp.Write(L"list.txt", "a much longer old content");
+    WriteWholeFile(path, "new");
+    EXPECT_EQ(ReadAll(path), "new");
+    WriteWholeFile(temp.Path() + L"empty.txt", "");
+    EXPECT_EQ(GetFileAttributesW((temp.Path() + L"empty.txt").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(FolderContent(temp.Path()), (std::vector<std::wstring>{L"empty.txt", L"list.txt"}));
+}
+
+TEST(WriteWholeFile, ARefusedTargetStaysAsItWasAndNothingIsLeftBeside) {
+    TempFolder temp;
+    const std::wstring held = temp.Write(L"held.txt", "old held");
+    const std::wstring readOnly = temp.Write(L"readonly.txt", "old read-only");
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+    const FileHandle holder(CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder.Valid());
+    for (const std::wstring& target : {held, readOnly}) {
+        SCOPED_TRACE(target);
+        const std::wstring expected = L"Datei \"" + target + L"\" kann nicht erstellt werden. ";
+        const std::wstring raised = RaisedText([&] { WriteWholeFile(target, "new"); });
+        EXPECT_EQ(raised.substr(0, expected.size()), expected);
+        EXPECT_GT(raised.size(), expected.size()) << "the system's reason is missing";
+    }
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadAll(readOnly), "old read-only");
+    EXPECT_EQ(FolderContent(temp.Path()), (std::vector<std::wstring>{L"held.txt", L"readonly.txt"}));
+}
+
+TEST(WriteWholeFile, AFullDiskKeepsTheOldFileWhole) {
+    TempFolder temp;
+    SmallVolume volume(temp, L"volume", 64);
+    KESTRUNE_SKIP_UNLESS_MOUNTED(volume);
+    const std::wstring path = temp.Write(L"volume\\list.txt", "the old list");
+    volume.Fill();
+    EXPECT_EQ(RaisedText([&] { WriteWholeFile(path, std::string(20000, 'x')); }), L"Stream-Schreibfehler");
+    EXPECT_EQ(ReadAll(path), "the old list");
+    EXPECT_EQ(FolderContent(volume.Path()), (std::vector<std::wstring>{L"fill", L"list.txt"}));
+}
+
+TEST(RelocateFile, MovesAcrossVolumesWithItsTimes) {
+    TempFolder temp;
+    SmallVolume volume(temp, L"volume", 256);
+    KESTRUNE_SKIP_UNLESS_MOUNTED(volume);
+    const std::wstring source = temp.Write(L"photo.jpg", std::string(100000, 'p'));
+    FILETIME written{0x12345678, 0x01D00000};
+    {
+        const FileHandle file(CreateFileW(source.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(SetFileTime(file.Get(), nullptr, nullptr, &written));
+    }
+    const std::wstring target = volume.Path() + L"photo.jpg";
+    ASSERT_TRUE(RelocateFile(source, target));
+    EXPECT_FALSE(FileExists(source));
+    EXPECT_EQ(ReadAll(target), std::string(100000, 'p'));
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(CompareFileTime(&data.ftLastWriteTime, &written), 0);
+}
+
+TEST(RelocateFile, AFailedMoveAcrossVolumesLeavesNothingAtTheTarget) {
+    TempFolder temp;
+    SmallVolume volume(temp, L"volume", 64);
+    KESTRUNE_SKIP_UNLESS_MOUNTED(volume);
+    const std::wstring source = temp.Write(L"photo.jpg", std::string(30000, 'p'));
+    const std::wstring held = temp.Write(L"held.jpg", "held");
+    const std::wstring existing = temp.Write(L"volume\\existing.jpg", "already there");
+    volume.Fill();
+    {
+        const FileHandle holder(CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        EXPECT_FALSE(RelocateFile(held, volume.Path() + L"held.jpg")) << "a file another program holds";
+    }
+    EXPECT_FALSE(RelocateFile(source, volume.Path() + L"existing.jpg")) << "a file already at the target";
+    EXPECT_FALSE(RelocateFile(source, volume.Path() + L"photo.jpg")) << "a full disk";
+    EXPECT_EQ(ReadAll(source), std::string(30000, 'p'));
+    EXPECT_EQ(ReadAll(held), "held");
+    EXPECT_EQ(ReadAll(volume.Path() + L"existing.jpg"), "already there");
+    EXPECT_EQ(FolderContent(volume.Path()), (std::vector<std::wstring>{L"existing.jpg", L"fill"}));
 }
 
 }  // namespace

@@ -65,6 +65,11 @@ void TApplication::ProcessMessages() {
     }
 }
 
+void TApplication::ProcessMessagesOrAbort() {
+    ProcessMessages();
+    if (terminated_) throw Abort();
+}
+
 bool TApplication::InputOrPaintWaiting() const { return HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT)) != 0; }
 
 void TApplication::Terminate() { PostQuitMessage(0); }

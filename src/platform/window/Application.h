@@ -32,6 +32,9 @@ public:
     void Run();
     // Handles every event already waiting, then returns.
     void ProcessMessages();
+    // The same, then raises Abort when the program has been asked to end
+    // meanwhile, so a long handler stops instead of keeping it alive.
+    void ProcessMessagesOrAbort();
     // Whether the user's input or a request to paint is waiting to be handled.
     bool InputOrPaintWaiting() const;
     void Terminate();
@@ -43,11 +46,12 @@ public:
     void ShowException(const std::exception& error);
 
     // Runs a handler; an error that leaves it reaches the general error report,
-    // so none crosses a window procedure.
+    // so none crosses a window procedure. An Abort ends it silently.
     template <typename Handler>
     void Guard(Handler&& handler) noexcept {
         try {
             handler();
+        } catch (const Abort&) {
         } catch (const std::exception& error) {
             ShowException(error);
         } catch (...) {

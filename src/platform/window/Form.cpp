@@ -85,8 +85,12 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     case WM_CLOSE:
-        // The program ends once the handler that is running, if any, has finished.
+        // A check run that is going on stops at its next event round; a
+        // handler that processes no events finishes first.
         Application.Terminate();
+        return 0;
+    case WM_ENDSESSION:
+        if (wParam) Application.Terminate();
         return 0;
     case WM_NCDESTROY: {
         HWND window = std::exchange(handle_, nullptr);
