@@ -14,7 +14,8 @@ SmallVolume::SmallVolume(const TempFolder& temp, const std::wstring& name, int k
 }
 
 SmallVolume::~SmallVolume() {
-    if (mounted_) RunShell("umount '" + unixPath_ + "'", L"unmounted");
+    // Lazily, so a program whose current folder is on it cannot keep it mounted.
+    if (mounted_) RunShell("umount -l '" + unixPath_ + "'", L"unmounted");
 }
 
 int SmallVolume::RunShell(const std::string& command, const wchar_t* statusName) const {

@@ -1,9 +1,12 @@
 #include "Driver.h"
+#include "SmallVolume.h"
 #include "WindowTestFixtures.h"
 #include "platform/UniqueHandle.h"
 #include "ui/MainFormIds.h"
 
 #include <windows.h>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,79 @@ TEST_F(CheckedProgram, AnEditedSourceFieldNeverSendsFilesAstray) {
     EXPECT_EQ(program.ListCount(), 3);
     EXPECT_EQ(ReadAll(pics_ + L"a.jpg"), "bad");
     EXPECT_EQ(GetFileAttributesW((fixture_.Path() + L"bad").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// What a folder holds, without "." and "..".
+Entries FolderContent(const std::wstring& folder) {
+    Entries names;
+    WIN32_FIND_DATAW data;
+    const FindHandle search(FindFirstFileW((folder + L"*").c_str(), &data));
+    if (!search.Valid()) return names;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(search.Get(), &data));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(CheckedProgram, SavingOverAListOnAFullDiskKeepsTheOldList) {
+    SmallVolume volume(fixture_, L"volume", 64);
+    KESTRUNE_SKIP_UNLESS_MOUNTED(volume);
+    const std::wstring old = fixture_.Write(L"volume\\liste.txt", "die alte Liste");
+    volume.Fill();
+    RunningProgram& program = *program_;
+    program.Click(ids::Button3);
+    const ShownDialog dialog = program.WaitForDialog();
+    program.ChooseFile(dialog, old);
+    program.Answer(program.WaitForDialog(), L"Ja");
+    ASSERT_TRUE(RunningProgram::WaitClosed(dialog));
+    const ShownDialog report = program.WaitForDialog();
+    EXPECT_EQ(report.caption, L"Kestrune");
+    EXPECT_EQ(report.text, L"Stream-Schreibfehler.");
+    program.Answer(report, L"OK");
+    EXPECT_EQ(ReadAll(old), "die alte Liste");
+    EXPECT_EQ(FolderContent(volume.Path()), (Entries{L"fill", L"liste.txt"}));
+    EXPECT_EQ(program.ListCount(), 3);
+}
+
+TEST_F(CheckedProgram, MovingOneOntoAFullDiskLeavesNothingBehind) {
+    SmallVolume volume(fixture_, L"volume", 64);
+    KESTRUNE_SKIP_UNLESS_MOUNTED(volume);
+    volume.Fill();
+    RunningProgram& program = *program_;
+    program.Select(0);
+    program.Click(ids::Button7);
+    program.ChooseFile(program.WaitForDialog(), volume.Path() + L"a.jpg");
+    const ShownDialog refused = program.WaitForDialog();
+    EXPECT_EQ(refused.text, L"Datei konnte nicht verschoben werden");
+    program.Answer(refused, L"OK");
+    EXPECT_EQ(ReadAll(pics_ + L"a.jpg"), "bad");
+    EXPECT_EQ(program.ListCount(), 3);
+    EXPECT_EQ(FolderContent(volume.Path()), Entries{L"fill"});
+}
+
+TEST_F(CheckedProgram, MovingAllOntoAFullDiskLeavesNothingHalfWritten) {
+    SmallVolume volume(fixture_, L"volume", 64);
+    KESTRUNE_SKIP_UNLESS_MOUNTED(volume);
+    const std::wstring older = fixture_.Write(L"volume\\bad\\a.jpg", "older");
+    volume.Fill();
+    RunningProgram& program = *program_;
+    const Entries listed = program.ListItems();
+    program.Type(ids::Edit2, volume.Path() + L"bad");
+    program.Click(ids::Button4);
+    for (const std::wstring& entry : listed) {
+        const ShownDialog refused = program.WaitForDialog();
+        EXPECT_EQ(refused.text, L"Datei konnte nicht verschoben werden:\r\n" + entry);
+        program.Answer(refused, L"OK");
+        ASSERT_TRUE(RunningProgram::WaitClosed(refused));
+    }
+    ASSERT_TRUE(program.WaitIdle());
+    EXPECT_EQ(program.ListItems(), listed);
+    for (const std::wstring& entry : listed) EXPECT_EQ(ReadAll(entry), "bad") << entry;
+    EXPECT_EQ(ReadAll(older), "older");
+    EXPECT_EQ(GetFileAttributesW((volume.Path() + L"bad\\b.png").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW((volume.Path() + L"bad\\s\\c.jpg").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(ListActions, DeletesTheSelectedEntryWhileARunGoesOn) {

@@ -103,16 +103,20 @@ TEST(MainWindow, TheListIsDrawnWhileARunGoesOnAndAfterIt) {
     }, 5000));
 }
 
-TEST(MainWindow, ClosingDuringARunEndsTheProgramAfterTheRun) {
+TEST(MainWindow, ClosingDuringARunEndsTheRunAndTheProgram) {
     Fixture fixture;
     const std::wstring many = fixture.ManyBadFiles();
     RunningProgram program;
     program.StartCheck(many);
     ASSERT_TRUE(WaitUntil([&] { return program.ListCount() > 0; }));
+    ASSERT_FALSE(program.Enabled(ids::Button1)) << "the run ended before it could be closed";
+    ASSERT_LT(program.ListCount(), Fixture::kMany / 4) << "the run went too far to show that closing ends it";
     PostMessageW(program.Window(), WM_CLOSE, 0, 0);
-    Sleep(200);
-    EXPECT_NE(WaitForSingleObject(program.Process(), 0), WAIT_OBJECT_0) << "ended in the middle of the run";
-    EXPECT_EQ(WaitForSingleObject(program.Process(), 60000), WAIT_OBJECT_0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(program.Window()); }, 1000))
+        << "the window stayed after it was closed";
+    // Under Wine without a window manager a process with a window takes two
+    // seconds more to end, as it waits for the window's withdrawal.
+    EXPECT_EQ(WaitForSingleObject(program.Process(), 5000), WAIT_OBJECT_0) << "the program went on";
 }
 
 TEST(MainWindow, EnterInTheFieldsListOrCheckBoxOpensTheSourceBrowser) {
