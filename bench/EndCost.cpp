@@ -5,6 +5,7 @@
 #include "check/ImageEnds.h"
 #include "platform/Error.h"
 #include "platform/FileServices.h"
+#include "platform/NewFile.h"
 #include "platform/PathText.h"
 
 #include <windows.h>
@@ -55,10 +56,13 @@ private:
 void WriteJpeg(const std::wstring& path, int64_t size) {
     static constexpr uint8_t kStart[] = {0xFF, 0xD8, 0xFF};
     static constexpr uint8_t kEnd[] = {0xFF, 0xD9};
-    File file = File::CreateToWrite(path);
-    file.WriteAll(kStart, sizeof kStart);
-    file.Seek(size - static_cast<int64_t>(sizeof kEnd));
-    file.WriteAll(kEnd, sizeof kEnd);
+    NewFile file(path);
+    LARGE_INTEGER endAt;
+    endAt.QuadPart = size - static_cast<int64_t>(sizeof kEnd);
+    if (file.CreateError() || !file.Write(kStart, sizeof kStart) ||
+        !SetFilePointerEx(file.Handle(), endAt, nullptr, FILE_BEGIN) || !file.Write(kEnd, sizeof kEnd))
+        throw Error(L"bench file cannot be written: " + path);
+    file.Keep();
 }
 
 double SecondsFor(const std::wstring& path, int calls) {

@@ -1,6 +1,6 @@
 #include "ui/Main.h"
 
-#include "actions/MoveAllTargets.h"
+#include "actions/MoveAll.h"
 #include "actions/MoveDialog.h"
 #include "actions/SavedList.h"
 #include "check/CheckRun.h"
@@ -21,6 +21,10 @@ namespace kestrune {
 TMainForm* MainForm = nullptr;
 
 namespace {
+
+void ShowBox(const std::wstring& text, const wchar_t* caption, UINT icon) {
+    Application.MessageBox(text, caption, MB_OK | icon);
+}
 
 // The check run sees the window through this. New entries go into the list at
 // once but are drawn only when the window next processes its events, once a
@@ -68,9 +72,47 @@ private:
     uint64_t shownAt_ = GetTickCount64();
 };
 
-void ShowBox(const std::wstring& text, const wchar_t* caption, UINT icon) {
-    Application.MessageBox(text, caption, MB_OK | icon);
-}
+
+// Moving all entries sees the window through this. The list is drawn a few
+// times a second rather than after each removal, and paint requests and
+// messages sent to the window are answered about every 50 ms, so the window
+// stays drawn through a long action; the user's input waits until it ends.
+class WindowMoveAllHost : public MoveAllHost {
+public:
+    static constexpr uint64_t kAnswerMs = 50;
+    static constexpr uint64_t kListMs = 200;
+
+    explicit WindowMoveAllHost(TMainForm& form) : form_(form), drawing_(form.ListBox1) {}
+
+    std::wstring SourceFolderText() override { return form_.Edit1.Text(); }
+    int EntryCount() override { return form_.ListBox1.Count(); }
+    std::wstring Entry(int position) override { return form_.ListBox1.Item(position); }
+    void RemoveEntry(int position) override {
+        drawing_.Hold();
+        form_.ListBox1.Delete(position);
+    }
+    void ReportFailure(const std::wstring& entry) override {
+        // The box shows over the list as it stands.
+        drawing_.Show();
+        ShowBox(L"Datei konnte nicht verschoben werden:\r\n" + entry, L"Fehler", MB_ICONERROR);
+    }
+    void AfterEntry() override {
+        const uint64_t now = GetTickCount64();
+        if (now - answeredAt_ < kAnswerMs) return;
+        if (now - shownAt_ >= kListMs) {
+            drawing_.Show();
+            shownAt_ = now;
+        }
+        Application.ProcessPaintAndSentMessages();
+        answeredAt_ = GetTickCount64();
+    }
+
+private:
+    TMainForm& form_;
+    TListDrawingHold drawing_;
+    uint64_t answeredAt_ = GetTickCount64();
+    uint64_t shownAt_ = answeredAt_;
+};
 
 }  // namespace
 
@@ -148,20 +190,8 @@ void TMainForm::Button4Click() {
     if (Edit2.Text().empty()) return;
     InputLock lock(*this);
     Edit2.SetText(IncludeTrailingDelimiter(Edit2.Text()));
-    const std::wstring destination = Edit2.Text();
-    // Each entry once, in list order; the failed ones stay behind in their order.
-    int position = 0;
-    for (int remaining = ListBox1.Count(); remaining > 0; --remaining) {
-        const std::wstring entry = ListBox1.Item(position);
-        const std::optional<std::wstring> target = MoveAllTarget(destination, Edit1.Text(), entry);
-        if (target) CreateFolderChain(ExtractFolderPart(*target));
-        if (target && RelocateFile(entry, *target)) {
-            ListBox1.Delete(position);
-        } else {
-            ShowBox(L"Datei konnte nicht verschoben werden:\r\n" + entry, L"Fehler", MB_ICONERROR);
-            ++position;
-        }
-    }
+    WindowMoveAllHost host(*this);
+    MoveAllEntries(Edit2.Text(), host);
 }
 
 void TMainForm::Button5Click() {

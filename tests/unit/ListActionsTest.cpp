@@ -1,8 +1,13 @@
+#include "actions/MoveAll.h"
 #include "actions/MoveAllTargets.h"
 #include "actions/MoveDialog.h"
 #include "actions/SavedList.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace kestrune {
 namespace {
@@ -57,6 +62,46 @@ TEST(MoveAllTarget, RebuildsTheSubfoldersBelowTheDestination) {
         SCOPED_TRACE(c.entry);
         EXPECT_EQ(MoveAllTarget(L"D:\\bad\\", c.source, c.entry), c.target);
     }
+}
+
+// A list of entries with the failures it was shown, as moving all sees the window.
+class ListHost : public MoveAllHost {
+public:
+    ListHost(std::wstring source, std::vector<std::wstring> entries)
+        : source_(std::move(source)), entries(std::move(entries)) {}
+
+    std::wstring SourceFolderText() override { return source_; }
+    int EntryCount() override { return static_cast<int>(entries.size()); }
+    std::wstring Entry(int position) override { return entries.at(static_cast<size_t>(position)); }
+    void RemoveEntry(int position) override { entries.erase(entries.begin() + position); }
+    void ReportFailure(const std::wstring& entry) override { failures.push_back(entry); }
+    void AfterEntry() override { ++processed; }
+
+    std::wstring source_;
+    std::vector<std::wstring> entries;
+    std::vector<std::wstring> failures;
+    int processed = 0;
+};
+
+TEST(MoveAllEntries, MovesEachEntryOnceAndKeepsTheFailedOnesInTheirOrder) {
+    test::TempFolder temp;
+    const std::wstring source = temp.Path() + L"pics\\";
+    const std::wstring destination = temp.Path() + L"bad\\";
+    const std::vector<std::wstring> listed = {
+        temp.Write(L"pics\\a.jpg", "a"), temp.Write(L"pics\\2007\\b.png", "b"),
+        temp.Write(L"elsewhere\\c.gif", "c"), temp.Write(L"pics\\d.jpg", "d"), source + L"missing.jpg"};
+    temp.Write(L"bad\\d.jpg", "older");
+    ListHost host(source, listed);
+    MoveAllEntries(destination, host);
+
+    const std::vector<std::wstring> failed = {listed[2], listed[3], listed[4]};
+    EXPECT_EQ(host.entries, failed);
+    EXPECT_EQ(host.failures, failed);
+    EXPECT_EQ(host.processed, 5);
+    EXPECT_EQ(test::ReadAll(destination + L"a.jpg"), "a");
+    EXPECT_EQ(test::ReadAll(destination + L"2007\\b.png"), "b");
+    EXPECT_EQ(test::ReadAll(destination + L"d.jpg"), "older");
+    EXPECT_EQ(test::ReadAll(listed[3]), "d");
 }
 
 }  // namespace

@@ -55,9 +55,13 @@ void TApplication::Run() {
     }
 }
 
-void TApplication::ProcessMessages() {
+void TApplication::ProcessMessages() { Pump(PM_REMOVE); }
+
+void TApplication::ProcessPaintAndSentMessages() { Pump(PM_REMOVE | PM_QS_PAINT | PM_QS_SENDMESSAGE); }
+
+void TApplication::Pump(UINT removal) {
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, removal)) {
         if (message.message == WM_QUIT)
             terminated_ = true;
         else

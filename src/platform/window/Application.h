@@ -35,6 +35,10 @@ public:
     // The same, then raises Abort when the program has been asked to end
     // meanwhile, so a long handler stops instead of keeping it alive.
     void ProcessMessagesOrAbort();
+    // Answers requests to paint and messages sent from elsewhere, but leaves
+    // the user's input and posted events waiting: a long action that must not
+    // be disturbed still keeps its window drawn and answering.
+    void ProcessPaintAndSentMessages();
     // Whether the user's input or a request to paint is waiting to be handled.
     bool InputOrPaintWaiting() const;
     void Terminate();
@@ -61,6 +65,7 @@ public:
 
 private:
     void Dispatch(MSG& message);
+    void Pump(UINT removal);
 
     HINSTANCE instance_ = nullptr;
     HWND handle_ = nullptr;

@@ -44,4 +44,14 @@ void TListBox::SetRedraw(bool redraw) {
 
 void TListBox::SetItemHeight(int height) { SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, height); }
 
+void TListDrawingHold::Hold() {
+    if (!held_) list_.SetRedraw(false);
+    held_ = true;
+}
+
+void TListDrawingHold::Show() {
+    if (held_) list_.SetRedraw(true);
+    held_ = false;
+}
+
 }  // namespace kestrune

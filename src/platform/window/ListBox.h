@@ -31,4 +31,22 @@ protected:
     DWORD ExStyle() const override { return WS_EX_CLIENTEDGE; }
 };
 
+// Keeps a list box from being drawn while a long action changes it entry by
+// entry, since each redraw costs milliseconds on some systems (Wine), and
+// draws it once when shown again or when the hold goes out of scope.
+class TListDrawingHold {
+public:
+    explicit TListDrawingHold(TListBox& list) : list_(list) {}
+    ~TListDrawingHold() { Show(); }
+    TListDrawingHold(const TListDrawingHold&) = delete;
+    TListDrawingHold& operator=(const TListDrawingHold&) = delete;
+
+    void Hold();
+    void Show();
+
+private:
+    TListBox& list_;
+    bool held_ = false;
+};
+
 }  // namespace kestrune
