@@ -26,8 +26,11 @@ def source_time():
     """Seconds since 1970 of the commit, or of SOURCE_DATE_EPOCH when set."""
     if os.environ.get("SOURCE_DATE_EPOCH"):
         return int(os.environ["SOURCE_DATE_EPOCH"])
-    out = subprocess.run(["git", "-C", ROOT, "log", "-1", "--format=%ct"], check=True,
-                         capture_output=True, text=True).stdout
+    try:
+        out = subprocess.run(["git", "-C", ROOT, "log", "-1", "--format=%ct"], check=True,
+                             capture_output=True, text=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        sys.exit("package: no commit to take the time from; set SOURCE_DATE_EPOCH")
     return int(out)
 
 
