@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the program's icon: a framed picture with a torn lower corner,
 32 x 32 pixels in 32-bit colour, and writes it as Kestrune.ico."""
-import struct
 import sys
+
+from icofile import ico_bytes
 
 SIZE = 32
 
@@ -31,20 +32,7 @@ def pixel(x, y):
     return (245, 245, 245, 255)
 
 
-def icon_bytes():
-    rows = []
-    for y in reversed(range(SIZE)):  # bottom-up
-        rows.append(b"".join(struct.pack("BBBB", b, g, r, a) for r, g, b, a in (pixel(x, y) for x in range(SIZE))))
-    colour = b"".join(rows)
-    mask_row = b"\x00" * 4
-    mask = mask_row * SIZE
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, 32, 0, len(colour) + len(mask), 0, 0, 0, 0)
-    image = header + colour + mask
-    directory = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", SIZE, SIZE, 0, 0, 1, 32, len(image), 22)
-    return directory + image
-
-
 if __name__ == "__main__":
     out = sys.argv[1] if len(sys.argv) > 1 else "Kestrune.ico"
     with open(out, "wb") as f:
-        f.write(icon_bytes())
+        f.write(ico_bytes([SIZE], lambda size: pixel))

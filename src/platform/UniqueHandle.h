@@ -49,7 +49,14 @@ struct FindHandleTraits {
     static void Close(Handle handle) { FindClose(handle); }
 };
 
+struct IconHandleTraits {
+    using Handle = HICON;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle handle) { DestroyIcon(handle); }
+};
+
 using FileHandle = UniqueHandle<FileHandleTraits>;
 using FindHandle = UniqueHandle<FindHandleTraits>;
+using IconHandle = UniqueHandle<IconHandleTraits>;
 
 }  // namespace kestrune

@@ -9,11 +9,13 @@
 #include "platform/PathText.h"
 #include "platform/ShellServices.h"
 #include "platform/window/Application.h"
+#include "platform/window/Dpi.h"
 #include "ui/FolderPicker.h"
-#include "ui/MainFormDescription.h"
 #include "ui/MainFormIds.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace kestrune {
@@ -116,18 +118,22 @@ private:
 
 }  // namespace
 
-TMainForm::TMainForm()
-    : formFont_(L"Tahoma", -11, DEFAULT_CHARSET),
-      symbolFont_(L"Wingdings", -16, SYMBOL_CHARSET),
-      legendFont_(L"Tahoma", -11, ANSI_CHARSET) {
+TMainForm::Fonts::Fonts(int dpi)
+    : form(L"Tahoma", ScaleToDpi(-11, dpi), DEFAULT_CHARSET), legend(L"Tahoma", ScaleToDpi(-11, dpi), ANSI_CHARSET) {}
+
+HFONT TMainForm::Fonts::For(FontRole role) const {
+    return role == FontRole::Legend ? legend.Handle() : form.Handle();
+}
+
+TMainForm::TMainForm() {
     MainForm = this;
     SaveDialog1.defaultExt = L".txt";
     SaveDialog1.filter = L"Textdateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*";
     SaveDialog2.filter = L"Alle Dateien (*.*)|*.*";
     CreateFormWindow(L"JPEG/GIF/PNG/BMP-Kestrune", 633, 449);
     CreateControls();
+    DpiChanged();
     CheckBox1.SetChecked(true);
-    ListBox1.SetItemHeight(13);
     SetDefaultButtonId(ids::Button5);
     SetFirstFocus(Edit1.Handle());
 }
@@ -138,14 +144,22 @@ void TMainForm::CreateControls() {
         TControl& control = entry.control(*this);
         if (auto* button = dynamic_cast<TButton*>(&control)) {
             button->isDefault = entry.isDefault;
+            button->icon = entry.icon;
             if (entry.onClick) button->onClick = [this, click = entry.onClick] { (this->*click)(); };
         }
         HWND parent = entry.parent < 0 ? Handle() : description[static_cast<size_t>(entry.parent)].control(*this).Handle();
-        const HFONT font = entry.font == FontRole::FolderSymbol ? symbolFont_.Handle()
-                           : entry.font == FontRole::Legend     ? legendFont_.Handle()
-                                                                 : formFont_.Handle();
-        control.Create(parent, entry.placement, font);
+        control.Create(parent, entry.placement);
     }
+}
+
+// Every size follows the resolution; the old fonts go only once no control uses them.
+void TMainForm::DpiChanged() {
+    auto fonts = std::make_unique<Fonts>(Dpi());
+    for (const ControlDescription& entry : MainFormDescription())
+        entry.control(*this).Place(Dpi(), fonts->For(entry.font));
+    // A new font resets the list's item height.
+    ListBox1.SetItemHeight(ScaleToDpi(13, Dpi()));
+    fonts_ = std::move(fonts);
 }
 
 void TMainForm::SetInputsEnabled(bool enabled) {

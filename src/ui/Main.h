@@ -5,7 +5,9 @@
 #include "platform/window/Form.h"
 #include "platform/window/ListBox.h"
 #include "platform/window/SaveDialog.h"
+#include "ui/MainFormDescription.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,14 +60,21 @@ public:
 private:
     friend std::wstring SelectFolder(const std::wstring& title, bool newStyle, const std::wstring& initialFolder);
 
+    // The window's fonts, made for one resolution.
+    struct Fonts {
+        explicit Fonts(int dpi);
+        HFONT For(FontRole role) const;
+        TFont form;
+        TFont legend;
+    };
+
     void CreateControls();
+    void DpiChanged() override;
     void SetInputsEnabled(bool enabled);
     std::vector<std::wstring> Entries() const;
     void RemoveSelectedEntry(int selected);
 
-    TFont formFont_;
-    TFont symbolFont_;
-    TFont legendFont_;
+    std::unique_ptr<Fonts> fonts_;
     std::wstring FInitialFolder;
 };
 

@@ -8,7 +8,7 @@ namespace kestrune {
 
 class TMainForm;
 
-enum class FontRole { Form, FolderSymbol, Legend };
+enum class FontRole { Form, Legend };
 
 // One control of the main window as the form description gives it.
 struct ControlDescription {
@@ -18,6 +18,7 @@ struct ControlDescription {
     FontRole font;
     void (TMainForm::*onClick)();
     bool isDefault;
+    int icon = 0;  // shown instead of the caption on a button, see TButton::icon
 };
 
 // Parents before their children; within each parent, in tab order.

@@ -164,8 +164,8 @@ TEST(MainWindow, ExecutableCarriesItsGermanVersionRecord) {
         return std::wstring(static_cast<const wchar_t*>(text));
     };
     EXPECT_EQ(value(L"FileDescription"), L"Prüft Enden von JP(E)G/PNG/GIF/BMP Dateien...");
-    EXPECT_EQ(value(L"FileVersion"), L"1.1.0.0");
-    EXPECT_EQ(value(L"ProductVersion"), L"1.1.0.0");
+    EXPECT_EQ(value(L"FileVersion"), KESTRUNE_VERSION_W);
+    EXPECT_EQ(value(L"ProductVersion"), KESTRUNE_VERSION_W);
     EXPECT_EQ(value(L"ProductName"), L"Kestrune");
     EXPECT_EQ(value(L"InternalName"), L"Kestrune");
     EXPECT_EQ(value(L"OriginalFilename"), L"Kestrune.exe");

@@ -1,19 +1,30 @@
 #include "platform/window/Control.h"
 
 #include "platform/window/Application.h"
+#include "platform/window/Dpi.h"
 
 #include <commctrl.h>
 
+#include <utility>
+
 namespace kestrune {
 
-void TControl::Create(HWND parent, const ControlPlacement& placement, HFONT font) {
+void TControl::Create(HWND parent, const ControlPlacement& placement) {
+    placement_ = placement;
     handle_ = CreateWindowExW(ExStyle(), ClassName(), placement.caption, WS_CHILD | WS_VISIBLE | Style(),
                               placement.left, placement.top, placement.width, placement.height, parent,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(placement.id)),
                               Application.Instance(), nullptr);
     SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     Created();
+}
+
+void TControl::Place(int dpi, HFONT font) {
+    SetWindowPos(handle_, nullptr, ScaleToDpi(placement_.left, dpi), ScaleToDpi(placement_.top, dpi),
+                 ScaleToDpi(placement_.width, dpi), ScaleToDpi(placement_.height, dpi),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    Placed(dpi);
 }
 
 TControl* TControl::FromHandle(HWND handle) {
@@ -43,7 +54,19 @@ void TButton::Command(WORD code) {
     if (code == BN_CLICKED && onClick) onClick();
 }
 
-DWORD TButton::Style() const { return WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON); }
+DWORD TButton::Style() const {
+    return WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | (icon ? BS_ICON : 0);
+}
+
+// The icon is loaded in the size the resolution asks for, from the sizes its resource holds.
+void TButton::Placed(int dpi) {
+    if (!icon) return;
+    const int size = ScaleToDpi(16, dpi);
+    IconHandle image(static_cast<HICON>(
+        LoadImageW(Application.Instance(), MAKEINTRESOURCEW(icon), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+    SendMessageW(Handle(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(image.Get()));
+    image_ = std::move(image);
+}
 
 bool TCheckBox::Checked() const { return SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 

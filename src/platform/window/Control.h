@@ -3,12 +3,15 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "platform/UniqueHandle.h"
+
 #include <functional>
 #include <string>
 
 namespace kestrune {
 
-// Where a control sits and what it shows, as a form description gives it.
+// Where a control sits, at 96 pixels per inch, and what it shows, as a form
+// description gives it.
 struct ControlPlacement {
     int left, top, width, height;
     const wchar_t* caption;
@@ -24,7 +27,9 @@ public:
     TControl& operator=(const TControl&) = delete;
     virtual ~TControl() = default;
 
-    void Create(HWND parent, const ControlPlacement& placement, HFONT font);
+    void Create(HWND parent, const ControlPlacement& placement);
+    // Moves the control to its placement scaled to this resolution and gives it the font.
+    void Place(int dpi, HFONT font);
     HWND Handle() const { return handle_; }
 
     bool Enabled() const;
@@ -41,9 +46,11 @@ protected:
     virtual DWORD Style() const = 0;
     virtual DWORD ExStyle() const { return 0; }
     virtual void Created() {}
+    virtual void Placed(int) {}
 
 private:
     HWND handle_ = nullptr;
+    ControlPlacement placement_{};
 };
 
 // Sends a WM_COMMAND that reached a parent on to the control it came from.
@@ -53,11 +60,18 @@ class TButton : public TControl {
 public:
     std::function<void()> onClick;
     bool isDefault = false;
+    // An icon of the program's resources shown instead of the caption, 0 for none;
+    // the caption stays the button's text. Drawn 16 pixels wide at 96 pixels per inch.
+    int icon = 0;
     void Command(WORD code) override;
 
 protected:
     const wchar_t* ClassName() const override { return WC_BUTTONW; }
     DWORD Style() const override;
+    void Placed(int dpi) override;
+
+private:
+    IconHandle image_;
 };
 
 class TCheckBox : public TControl {

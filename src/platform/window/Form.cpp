@@ -2,6 +2,7 @@
 
 #include "platform/window/Application.h"
 #include "platform/window/Control.h"
+#include "platform/window/Dpi.h"
 
 #include <utility>
 
@@ -12,6 +13,8 @@ namespace {
 constexpr wchar_t kFormClass[] = L"KestruneForm";
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
+// Asks, before WM_DPICHANGED, for the window size at a new resolution (Windows 10 and later).
+constexpr UINT kGetDpiScaledSize = 0x02E4;
 
 void RegisterFormClass(WNDPROC procedure) {
     WNDCLASSEXW windowClass{};
@@ -40,14 +43,19 @@ TForm::~TForm() {
 
 void TForm::CreateFormWindow(const wchar_t* caption, int clientWidth, int clientHeight) {
     RegisterFormClass(WindowProc);
-    RECT frame{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    CreateWindowExW(kFormExStyle, kFormClass, caption, kFormStyle, left, top, width, height, nullptr, nullptr,
+    clientWidth_ = clientWidth;
+    clientHeight_ = clientHeight;
+    // Made on the primary display first, so that its size can follow that display's resolution.
+    CreateWindowExW(kFormExStyle, kFormClass, caption, kFormStyle, 0, 0, 0, 0, nullptr, nullptr,
                     Application.Instance(), this);
+    dpi_ = WindowDpi(handle_);
+    const SIZE frame = FrameSize(dpi_);
+    SetWindowPos(handle_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - frame.cx) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - frame.cy) / 2, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+SIZE TForm::FrameSize(int dpi) const {
+    return kestrune::FrameSize(clientWidth_, clientHeight_, kFormStyle, kFormExStyle, dpi);
 }
 
 void TForm::Show(int showCommand) {
@@ -84,6 +92,17 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORBTN:
         SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    case kGetDpiScaledSize:
+        *reinterpret_cast<SIZE*>(lParam) = FrameSize(LOWORD(wParam));
+        return TRUE;
+    case WM_DPICHANGED: {
+        dpi_ = LOWORD(wParam);
+        Application.Guard([this] { DpiChanged(); });
+        const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                     suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_CLOSE:
         // A check run that is going on stops at its next event round; a
         // handler that processes no events finishes first.
