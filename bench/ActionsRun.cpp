@@ -79,9 +79,9 @@ void CheckAll(RunningProgram& program, int count) {
         std::fprintf(stderr, "check run listed %d of %d\n", program.ListCount(), count);
 }
 
-// Moves all through the window; prints its time, the longest wait for an
-// answer and how many list lengths the pings saw while it went on.
-void MoveAllThroughWindow(RunningProgram& program) {
+// Moves all through the window; gives its time, the longest wait for an
+// answer and whether the pings saw the list shrink while it went on.
+std::string MoveAllThroughWindow(RunningProgram& program) {
     HWND list = program.Control(ids::ListBox1);
     HWND moveAll = program.Control(ids::Button4);
     program.Click(ids::Button4);
@@ -98,8 +98,10 @@ void MoveAllThroughWindow(RunningProgram& program) {
         }
         Sleep(10);
     }
-    std::printf("moveall_ms=%.0f moveall_longest_wait_ms=%.0f lengths_seen=%s ", run.Seconds() * 1000,
-                longestWait * 1000, lengthsSeen.size() > 2 ? "many" : "few");
+    char figures[160];
+    std::snprintf(figures, sizeof figures, "moveall_ms=%.0f moveall_longest_wait_ms=%.0f list_shrank_visibly=%s",
+                  run.Seconds() * 1000, longestWait * 1000, lengthsSeen.size() > 2 ? "yes" : "no");
+    return figures;
 }
 
 HWND WaitForBox(DWORD processId, const std::wstring& caption) {
@@ -120,7 +122,6 @@ void TimeSave(RunningProgram& program, const std::wstring& file, size_t bytes) {
     const ShownDialog dialog = program.WaitForDialog();
     const Stopwatch saving;
     program.ChooseFile(dialog, file);
-    std::printf("dbg_dialog_gone_ms=%.0f ", saving.Seconds() * 1000);
     WIN32_FILE_ATTRIBUTE_DATA data{};
     while (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data) || data.nFileSizeLow != bytes) Sleep(1);
     std::printf("save_ms=%.0f ", saving.Seconds() * 1000);
@@ -136,7 +137,6 @@ void TimeDelete(RunningProgram& program, int position) {
     program.Answer(question, L"Ja");
     const HWND done = WaitForBox(program.ProcessId(), L"Bestätigung");
     const double toBox = deleting.Seconds();
-    std::printf("dbg_to_box_ms=%.0f ", toBox * 1000);
     PostMessageW(GetDlgItem(done, IDOK), BM_CLICK, 0, 0);
     const Stopwatch removing;
     double ignored = 0;
@@ -167,10 +167,10 @@ int wmain(int argc, wchar_t** argv) {
     // The first round warms the caches and makes the folders at both ends.
     for (int round = 0; round <= rounds; ++round) {
         CheckAll(program, count);
-        if (round > 0) std::printf("entries=%d ", count);
-        MoveAllThroughWindow(program);
-        std::printf("moveall_floor_ms=%.0f\n", FloorMove(destination, source, names) * 1000);
-        if (round == 0) std::printf("(warm-up round)\n");
+        const std::string window = MoveAllThroughWindow(program);
+        const double floor = FloorMove(destination, source, names);
+        std::fprintf(round == 0 ? stderr : stdout, "moveall_floor_ms=%.0f %s entries=%d\n", floor * 1000,
+                     window.c_str(), count);
         std::fflush(stdout);
     }
     CheckAll(program, count);

@@ -20,6 +20,7 @@ kestrune_display
 . "$root/scripts/wine-env.sh"
 baselines_exe="$KESTRUNE_BUILD/bench/kestrune_baselines.exe"
 window_exe="$KESTRUNE_BUILD/bench/kestrune_window_run.exe"
+actions_exe="$KESTRUNE_BUILD/bench/kestrune_actions_run.exe"
 trees="$WINEPREFIX/drive_c/bench-trees"
 out="$root/bench/out"
 mkdir -p "$out"
@@ -93,6 +94,19 @@ timed_rounds allbroken
 summary allbroken
 echo "-- every image broken against 5 % broken, check run through the window (target <= 1.5 x):"
 python3 "$root/bench/summarize.py" "$out/allbroken.txt" "$out/broken5.txt" checkrun_ms
+
+# Moving all through the window against the same moves in a plain loop, then
+# saving the full list and deleting one entry; every entry is a suspect.
+actions_rounds() {
+  local count=$1
+  echo "== moving all $count entries, saving and deleting one: a warm-up, then $rounds rounds"
+  kestrune_pin wine "$actions_exe" "C:\\bench-actions\\$count" "$count" "$rounds" 2>/dev/null | tr -d '\r' |
+    tee "$out/actions$count.txt"
+  echo "-- moving all $count entries, medians pinned to CPU $KESTRUNE_CPU (move all target <= 1.3 x its floor):"
+  python3 "$root/bench/summarize.py" "$out/actions$count.txt"
+}
+actions_rounds 20000
+actions_rounds 75000
 
 echo "== end check per call, 1 KB against 100 MB, pinned to CPU $KESTRUNE_CPU"
 baselines endcost >"$out/endcost.txt"

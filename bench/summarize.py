@@ -15,7 +15,13 @@ import sys
 from collections import defaultdict
 
 UNITS = ("_ms", "_us", "_kb")
-OWN_TARGETS = {"longest_wait_ms": "target <= 100 ms", "peak_ws_kb": "target < 51200 kb (50 MB)"}
+OWN_TARGETS = {
+    "longest_wait_ms": "target <= 100 ms",
+    "peak_ws_kb": "target < 51200 kb (50 MB)",
+    "moveall_longest_wait_ms": "target <= 100 ms",
+    "save_ms": "target <= 1000 ms",
+    "delete_ms": "target <= 100 ms",
+}
 
 
 def unit(name):

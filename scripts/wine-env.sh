@@ -15,18 +15,21 @@ kestrune_pin() {
 
 # Makes the prefix once and keeps one pinned wineserver alive for every later call.
 kestrune_wine_ready() {
-  if [ ! -f "$WINEPREFIX/.kestrune-ready" ]; then
+  if [ ! -f "$WINEPREFIX/.kestrune-ready-2" ]; then
     mkdir -p "$WINEPREFIX"
     kestrune_pin wineboot -i >/dev/null 2>&1 || true
     wineserver -w
     # No crash dialog: a crash must end the test, not wait for a click.
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-    # Without a window manager (Xvfb) Wine draws the window frames itself.
+    # Without a window manager (Xvfb) Wine draws the window frames itself, and
+    # it must not wait for one: a managed window that closes waits two seconds
+    # for the manager's word, which would show in every timing of a dialog.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     wineserver -w
     # Wine's own Tahoma, Wingdings and Marlett, which the window uses.
     cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-    touch "$WINEPREFIX/.kestrune-ready"
+    touch "$WINEPREFIX/.kestrune-ready-2"
   fi
   # A second server for the same prefix refuses to start, so this is harmless
   # when one runs. A fresh server also starts Wine's background services with the
