@@ -57,11 +57,14 @@ void MakeFiles(const std::wstring& root, const std::vector<std::wstring>& names)
 
 double FloorMove(const std::wstring& from, const std::wstring& to, const std::vector<std::wstring>& names) {
     const Stopwatch watch;
+    int failed = 0;
     for (const std::wstring& name : names) {
         CreateFolderChain(ExtractFolderPart(to + name));
-        if (!RelocateFile(from + name, to + name)) std::fwprintf(stderr, L"floor: not moved: %ls\n", name.c_str());
+        if (!RelocateFile(from + name, to + name)) ++failed;
     }
-    return watch.Seconds();
+    const double seconds = watch.Seconds();
+    if (failed) std::fprintf(stderr, "floor: %d files not moved\n", failed);
+    return seconds;
 }
 
 LRESULT Ask(HWND window, UINT message, double& waited) {

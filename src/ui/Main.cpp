@@ -39,16 +39,14 @@ class WindowCheckRunHost : public CheckRunHost {
 public:
     static constexpr uint64_t kScrollBarMs = 200;
 
-    explicit WindowCheckRunHost(TMainForm& form) : form_(form) {}
-    ~WindowCheckRunHost() override { ShowList(); }
+    explicit WindowCheckRunHost(TMainForm& form) : form_(form), drawing_(form.ListBox1) {}
 
     std::wstring SourceFolderText() override { return form_.Edit1.Text(); }
     void SetSourceFolderText(const std::wstring& text) override { form_.Edit1.SetText(text); }
     bool IncludeSubfolders() override { return form_.CheckBox1.Checked(); }
     void ClearSuspects() override { form_.ListBox1.Clear(); }
     void AppendSuspect(const std::wstring& path) override {
-        if (!drawingHeld_) form_.ListBox1.SetRedraw(false);
-        drawingHeld_ = true;
+        drawing_.Hold();
         if (form_.ListBox1.InView(form_.ListBox1.Add(path))) entryInView_ = true;
     }
     void ProcessPendingEvents() override {
@@ -62,18 +60,16 @@ public:
 
 private:
     void ShowList() {
-        if (drawingHeld_) form_.ListBox1.SetRedraw(true);
-        drawingHeld_ = false;
+        drawing_.Show();
         entryInView_ = false;
         shownAt_ = GetTickCount64();
     }
 
     TMainForm& form_;
-    bool drawingHeld_ = false;
+    TListDrawingHold drawing_;
     bool entryInView_ = false;
     uint64_t shownAt_ = GetTickCount64();
 };
-
 
 // Moving all entries sees the window through this. The list is drawn a few
 // times a second rather than after each removal, and paint requests and
