@@ -9,8 +9,9 @@
 // WM_NULL ping every 50 ms) and then moves them back in a plain loop without a
 // window (folder chain of the target, then the move): the floor. After the
 // rounds it times saving the full list (from the dialog's confirmation until
-// the file is on disk) and deleting one entry (from the confirmation until
-// the box, and from its OK until the list has lost the entry).
+// the file is on disk) and deleting one entry: from the confirmation until the
+// box "Datei erfolgreich gelöscht" shows, plus from its OK until the list has
+// lost the entry and the window answers again.
 #include "Driver.h"
 #include "Stopwatch.h"
 
@@ -145,7 +146,9 @@ void TimeDelete(RunningProgram& program, int position) {
     double ignored = 0;
     while (Ask(program.Control(ids::ListBox1), LB_GETCOUNT, ignored) != before - 1) Sleep(1);
     Ask(program.Window(), WM_NULL, ignored);
-    std::printf("delete_ms=%.0f ", (toBox + removing.Seconds()) * 1000);
+    const double removal = removing.Seconds();
+    std::printf("delete_ms=%.0f delete_to_box_ms=%.0f delete_after_box_ms=%.0f ", (toBox + removal) * 1000,
+                toBox * 1000, removal * 1000);
     CloseHandle(CreateFileW(entry.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
 }
 

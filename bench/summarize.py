@@ -21,6 +21,8 @@ OWN_TARGETS = {
     "moveall_longest_wait_ms": "target <= 100 ms",
     "save_ms": "target <= 1000 ms",
     "delete_ms": "target <= 100 ms",
+    "delete_to_box_ms": "part of delete_ms",
+    "delete_after_box_ms": "part of delete_ms",
 }
 
 
