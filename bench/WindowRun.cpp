@@ -4,6 +4,7 @@
 // longest wait; afterwards reads the program's peak working set.
 #include "Driver.h"
 #include "Stopwatch.h"
+#include "WineCpu.h"
 #include "ui/MainFormIds.h"
 
 #include <windows.h>
@@ -31,6 +32,12 @@ int wmain(int argc, wchar_t** argv) {
     program.Type(ids::Edit1, argv[1]);
     HWND checkButton = program.Control(ids::Button1);
 
+    const WineCpu programCpu("Kestrune.exe");
+    const WineCpu serverCpu("wineserver");
+    const WineCpu driverCpu("kestrune_window_run.exe");
+    const double programBefore = programCpu.Seconds();
+    const double serverBefore = serverCpu.Seconds();
+    const double driverBefore = driverCpu.Seconds();
     program.Click(ids::Button1);
     const Stopwatch run;
     // The click is taken once the inputs lock; only then can their release mean the end.
@@ -50,11 +57,16 @@ int wmain(int argc, wchar_t** argv) {
         Sleep(10);
     }
     const double runSeconds = run.Seconds();
+    const double programSeconds = programCpu.Seconds() - programBefore;
+    const double serverSeconds = serverCpu.Seconds() - serverBefore;
+    const double driverSeconds = driverCpu.Seconds() - driverBefore;
 
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;
     GetProcessMemoryInfo(program.Process(), &memory, sizeof memory);
-    std::printf("checkrun_ms=%.0f suspects=%d longest_wait_ms=%.0f peak_ws_kb=%zu\n", runSeconds * 1000,
+    std::printf("checkrun_ms=%.0f checkrun_cpu_ms=%.0f checkrun_server_ms=%.0f checkrun_driver_ms=%.0f suspects=%d "
+                "longest_wait_ms=%.0f peak_ws_kb=%zu\n",
+                runSeconds * 1000, programSeconds * 1000, serverSeconds * 1000, driverSeconds * 1000,
                 program.ListCount(), longestWait * 1000, memory.PeakWorkingSetSize / 1024);
     return 0;
 }

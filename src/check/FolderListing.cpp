@@ -36,6 +36,15 @@ FolderListing::Name FolderListing::Store(std::wstring_view name, int maskIndex) 
     return stored;
 }
 
+std::shared_ptr<FolderListing> FolderListing::AfterPass(int maskIndex) const {
+    auto later = std::make_shared<FolderListing>();
+    for (const Name& file : files_)
+        if (file.maskIndex > maskIndex) later->AddFile(NameOf(file), file.maskIndex);
+    for (const Name& subfolder : subfolders_) later->AddSubfolder(NameOf(subfolder));
+    later->identity = identity;
+    return later;
+}
+
 size_t FolderListing::Compact() {
     names_.shrink_to_fit();
     files_.shrink_to_fit();
@@ -53,14 +62,16 @@ void FolderListing::AddSubfolder(std::wstring_view name) { subfolders_.push_back
 SharedListing RunListings::ListingOf(const std::wstring& folder, int maskIndex) {
     if (maskIndex != pass_) DropListingsUnusedSince(pass_);
     pass_ = maskIndex;
-    if (const auto found = kept_.find(folder); found != kept_.end()) {
-        found->second.lastPass = maskIndex;
-        return found->second.listing;
+    const auto found = kept_.find(folder);
+    const SharedListing listing = found != kept_.end() ? found->second.listing : ListAll(folder);
+    if (found != kept_.end()) {
+        keptBytes_ -= found->second.bytes;
+        kept_.erase(found);
     }
-    std::shared_ptr<FolderListing> listing = ListAll(folder);
-    const size_t bytes = listing->Compact() + folder.size() * sizeof(wchar_t) + kKeptOverheadBytes;
+    std::shared_ptr<FolderListing> later = listing->AfterPass(maskIndex);
+    const size_t bytes = later->Compact() + folder.size() * sizeof(wchar_t) + kKeptOverheadBytes;
     if (keptBytes_ + bytes <= budgetBytes_) {
-        kept_.emplace(folder, Kept{listing, bytes, maskIndex});
+        kept_.emplace(folder, Kept{std::move(later), bytes, maskIndex});
         keptBytes_ += bytes;
     }
     return listing;

@@ -29,6 +29,8 @@ public:
     size_t SubfolderCount() const { return subfolders_.size(); }
     std::wstring_view Subfolder(size_t i) const { return NameOf(subfolders_[i]); }
 
+    // A copy with only what the passes after the given one need: their files and the subfolders.
+    std::shared_ptr<FolderListing> AfterPass(int maskIndex) const;
     // Gives back what the names were allocated beyond their size; returns the bytes kept.
     size_t Compact();
 
@@ -62,8 +64,9 @@ public:
 
 // Lists each folder text once per run with one search; later passes reuse the
 // names as long as what is kept stays within a budget of bytes, so a run's
-// memory does not grow with the tree. A listing beyond the budget serves its
-// own pass only, and later passes list that folder again. A listing that a
+// memory does not grow with the tree. What is kept of a folder shrinks pass by
+// pass to what the later passes need. A listing beyond the budget serves its
+// own pass only, and the next pass lists that folder again. A listing that a
 // whole pass did not use (a folder text the run no longer walks) is dropped.
 // A different folder text is a different folder and is listed anew.
 class RunListings : public ListingSource {
