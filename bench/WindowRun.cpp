@@ -46,6 +46,11 @@ int wmain(int argc, wchar_t** argv) {
     double longestWait = 0;
     double nextPing = 0;
     while (!IsWindowEnabled(checkButton)) {
+        // A program that ended never enables its inputs again.
+        if (WaitForSingleObject(program.Process(), 0) == WAIT_OBJECT_0) {
+            std::fprintf(stderr, "kestrune_window_run: the program ended during the run\n");
+            return 1;
+        }
         if (run.Seconds() >= nextPing) {
             DWORD_PTR ignored = 0;
             const Stopwatch asked;
