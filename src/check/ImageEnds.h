@@ -11,7 +11,8 @@ bool CheckImageEnds(const std::wstring& path) noexcept;
 
 // Whether the file at a path belongs in the suspect list: a file exists there
 // and fails the end check. A missing file or a folder is no suspect. The same
-// answer as the existence query followed by the end check, with one open less.
+// answer as the existence query followed by the end check, but the query is
+// made only for a path that cannot be opened.
 bool IsSuspectFile(const std::wstring& path);
 
 }  // namespace kestrune
