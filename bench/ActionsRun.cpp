@@ -12,6 +12,7 @@
 // the file is on disk) and deleting one entry: from the confirmation until the
 // box "Datei erfolgreich gelöscht" shows, plus from its OK until the list has
 // lost the entry and the window answers again.
+#include "BusyWatch.h"
 #include "Driver.h"
 #include "Stopwatch.h"
 
@@ -34,7 +35,6 @@ using namespace kestrune::test;
 namespace {
 
 constexpr int kFilesPerFolder = 500;
-constexpr double kPingSeconds = 0.050;
 
 // The relative names of the files, in the order a check run lists them.
 std::vector<std::wstring> FileNames(int count) {
@@ -68,11 +68,9 @@ double FloorMove(const std::wstring& from, const std::wstring& to, const std::ve
     return seconds;
 }
 
-LRESULT Ask(HWND window, UINT message, double& waited) {
+LRESULT Ask(HWND window, UINT message) {
     DWORD_PTR result = 0;
-    const Stopwatch asked;
     SendMessageTimeoutW(window, message, 0, 0, SMTO_NORMAL, 60000, &result);
-    waited = std::max(waited, asked.Seconds());
     return static_cast<LRESULT>(result);
 }
 
@@ -91,20 +89,11 @@ std::string MoveAllThroughWindow(RunningProgram& program) {
     program.Click(ids::Button4);
     const Stopwatch run;
     WaitUntil([&] { return !IsWindowEnabled(moveAll); }, 10000);
-    double longestWait = 0;
-    double nextPing = 0;
     std::set<LRESULT> lengthsSeen;
-    while (!IsWindowEnabled(moveAll)) {
-        if (run.Seconds() >= nextPing) {
-            Ask(program.Window(), WM_NULL, longestWait);
-            lengthsSeen.insert(Ask(list, LB_GETCOUNT, longestWait));
-            nextPing = run.Seconds() + kPingSeconds;
-        }
-        Sleep(10);
-    }
+    const BusyWatch watch = WatchWhileBusy(program, moveAll, [&] { lengthsSeen.insert(Ask(list, LB_GETCOUNT)); });
     char figures[160];
     std::snprintf(figures, sizeof figures, "moveall_ms=%.0f moveall_longest_wait_ms=%.0f list_shrank_visibly=%s",
-                  run.Seconds() * 1000, longestWait * 1000, lengthsSeen.size() > 2 ? "yes" : "no");
+                  run.Seconds() * 1000, watch.longestWaitSeconds * 1000, lengthsSeen.size() > 2 ? "yes" : "no");
     return figures;
 }
 
@@ -143,9 +132,9 @@ void TimeDelete(RunningProgram& program, int position) {
     const double toBox = deleting.Seconds();
     PostMessageW(GetDlgItem(done, IDOK), BM_CLICK, 0, 0);
     const Stopwatch removing;
-    double ignored = 0;
-    while (Ask(program.Control(ids::ListBox1), LB_GETCOUNT, ignored) != before - 1) Sleep(1);
-    Ask(program.Window(), WM_NULL, ignored);
+    const HWND list = program.Control(ids::ListBox1);
+    while (Ask(list, LB_GETCOUNT) != before - 1) Sleep(1);
+    Ask(program.Window(), WM_NULL);
     const double removal = removing.Seconds();
     std::printf("delete_ms=%.0f delete_to_box_ms=%.0f delete_after_box_ms=%.0f ", (toBox + removal) * 1000,
                 toBox * 1000, removal * 1000);

@@ -10,6 +10,7 @@
 #include "EndCost.h"
 #include "FloorWalk.h"
 #include "Stopwatch.h"
+#include "WineCpu.h"
 
 #include "check/CheckRun.h"
 #include "check/FolderListing.h"
@@ -37,14 +38,14 @@ size_t CheckRunSuspects(const std::wstring& folder) {
 }
 
 struct WalkMode {
-    std::wstring_view name;
+    std::string_view name;
     size_t (*walk)(const std::wstring& folder);
 };
 
 constexpr WalkMode kWalkModes[] = {
-    {L"floor", FloorWalk},
-    {L"fivepass", CheckRunSuspects<PassListings>},
-    {L"run", CheckRunSuspects<RunListings>},
+    {"floor", FloorWalk},
+    {"fivepass", CheckRunSuspects<PassListings>},
+    {"run", CheckRunSuspects<RunListings>},
 };
 
 int Usage() {
@@ -57,9 +58,17 @@ int Usage() {
 int TimeWalk(const WalkMode& mode, const std::wstring& folder) {
     // A missing folder would pass as a very fast walk with no suspects.
     if (!FolderExists(folder)) throw Error(L"no such folder: " + folder);
+    const WineCpu program("kestrune_baselines.exe");
+    const WineCpu server("wineserver");
+    const double programBefore = program.Seconds();
+    const double serverBefore = server.Seconds();
     const Stopwatch watch;
     const size_t suspects = mode.walk(folder);
-    std::printf("%ls_ms=%.0f suspects=%zu\n", mode.name.data(), watch.Seconds() * 1000, suspects);
+    const double seconds = watch.Seconds();
+    const char* name = mode.name.data();
+    std::printf("%s_ms=%.0f %s_cpu_ms=%.0f %s_server_ms=%.0f suspects=%zu\n", name, seconds * 1000, name,
+                (program.Seconds() - programBefore) * 1000, name, (server.Seconds() - serverBefore) * 1000,
+                suspects);
     return 0;
 }
 
@@ -77,7 +86,7 @@ int Main(int argc, wchar_t** argv) {
     if (mode == L"endcost" && argc <= 3)
         return TimeEndCost(argc == 3 ? _wtoi(argv[2]) : kDefaultEndCostCalls);
     for (const WalkMode& walk : kWalkModes)
-        if (mode == walk.name && argc == 3) return TimeWalk(walk, argv[2]);
+        if (mode == std::wstring(walk.name.begin(), walk.name.end()) && argc == 3) return TimeWalk(walk, argv[2]);
     return Usage();
 }
 

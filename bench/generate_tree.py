@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the bench tree: 100,000 small files in 10 x 10 x 10 folders.
+"""Writes a bench tree: 100,000 small files in 10 x 10 x 10 folders, or with
+--million 1,000,000 in 10 x 10 x 10 x 10.
 
 Every image starts and ends with the bytes of its format, except a fixed 5 %
 (or, with --all-broken, every image) that has one of them changed. The tree
@@ -8,11 +9,13 @@ the counts on its last line: when they match, nothing is written.
 """
 import argparse
 import hashlib
+import itertools
+import os
 import random
 import shutil
 from pathlib import Path
 
-FANOUT = 10  # folders per level, three levels
+FANOUT = 10  # folders per level
 FILES_PER_LEAF = 100
 BROKEN_SHARE = 0.05
 SEED = 20240601
@@ -51,17 +54,26 @@ def content(extension: str, broken: bool, rng: random.Random) -> bytes:
     return data
 
 
-def leaf_folders(root: Path):
-    for a in range(FANOUT):
-        for b in range(FANOUT):
-            for c in range(FANOUT):
-                yield root / f"d{a}" / f"d{a}{b}" / f"d{a}{b}{c}"
+def leaf_folders(root: Path, levels: int):
+    """d0/d00/d000, d0/d00/d001, ...: each folder's name extends its parent's."""
+    for digits in itertools.product("0123456789"[:FANOUT], repeat=levels):
+        yield root.joinpath(*(f"d{''.join(digits[:depth + 1])}" for depth in range(levels)))
 
 
-def write_tree(root: Path, all_broken: bool):
+def write_file(path: str, data: bytes):
+    # os calls rather than pathlib: a million files take a minute instead of several.
+    handle = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+    try:
+        os.write(handle, data)
+    finally:
+        os.close(handle)
+
+
+def write_tree(root: Path, all_broken: bool, levels: int):
     rng = random.Random(SEED)
-    leaves = list(leaf_folders(root))
+    leaves = list(leaf_folders(root, levels))
     total = len(leaves) * FILES_PER_LEAF
+    width = len(str(total))
     extensions = [ext for ext, share in MIX for _ in range(total * share // 100)]
     rng.shuffle(extensions)
     images = [i for i, ext in enumerate(extensions) if ext in IMAGE_ENDS]
@@ -71,9 +83,9 @@ def write_tree(root: Path, all_broken: bool):
         leaf.mkdir(parents=True)
         for i in range(n * FILES_PER_LEAF, (n + 1) * FILES_PER_LEAF):
             ext = extensions[i]
-            (leaf / f"f{i:06d}{ext}").write_bytes(content(ext, i in broken, rng))
+            write_file(f"{leaf}/f{i:0{width}d}{ext}", content(ext, i in broken, rng))
 
-    folders = FANOUT + FANOUT**2 + FANOUT**3
+    folders = sum(FANOUT**level for level in range(1, levels + 1))
     return {"files": total, "folders": folders, "images": len(images), "broken": len(broken)}
 
 
@@ -81,10 +93,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("folder", type=Path, help="where the tree goes; replaced if it holds another tree")
     parser.add_argument("--all-broken", action="store_true", help="break every image, not 5 %%")
+    parser.add_argument("--million", action="store_true", help="four levels of folders, 1,000,000 files")
     args = parser.parse_args()
+    levels = 4 if args.million else 3
 
     # What makes the tree: this script and its arguments.
-    stamp_text = hashlib.sha256(Path(__file__).read_bytes()).hexdigest() + f" all_broken={args.all_broken}\n"
+    stamp_text = (hashlib.sha256(Path(__file__).read_bytes()).hexdigest() +
+                  f" all_broken={args.all_broken} levels={levels}\n")
     stamp = args.folder.with_name(args.folder.name + ".stamp")
     if stamp.exists() and args.folder.is_dir() and stamp.read_text().startswith(stamp_text):
         print(f"up to date: {args.folder}", stamp.read_text().split("\n")[1])
@@ -92,7 +107,7 @@ def main():
 
     stamp.unlink(missing_ok=True)
     shutil.rmtree(args.folder, ignore_errors=True)
-    counts = " ".join(f"{k}={v}" for k, v in write_tree(args.folder, args.all_broken).items())
+    counts = " ".join(f"{k}={v}" for k, v in write_tree(args.folder, args.all_broken, levels).items())
     stamp.write_text(stamp_text + counts + "\n")
     print(f"written: {args.folder}", counts)
 

@@ -1,33 +1,37 @@
 #!/usr/bin/env python3
-"""Prints the medians of a bench results file beside its baseline.
+"""Prints the figures of a bench results file beside their baseline.
 
 Each line holds name=value fields. A field whose name ends in a unit (_ms, _us,
 _kb) is a figure; the first figure in the file is the baseline, and every other
-figure of the same unit is shown as a multiple of it, except the figures that
-have a fixed target of their own. Any other field (suspects, calls) must have
-one value throughout, or the runs did not do the same work.
+figure of the same unit is shown as a multiple of it, from the minima (the
+least disturbed run of each) and from the medians, except the figures that
+have a target of their own. NAME_cpu_ms, NAME_server_ms and NAME_driver_ms are
+the processor time of the program, of its wineserver and of a measuring driver
+during NAME_ms; they are shown, with the first two summed, as shares of that
+wall time. Any other field (suspects, calls) must
+have one value throughout, or the runs did not do the same work.
 
-  summarize.py FILE                 the figures of one results file
-  summarize.py FILE BASEFILE NAME   the median of NAME in FILE against BASEFILE
+  summarize.py FILE [--peak-ws-mb N]       the figures of one results file
+  summarize.py FILE --against BASEFILE NAME  NAME in FILE against NAME in BASEFILE
 """
+import argparse
 import statistics
-import sys
 from collections import defaultdict
 
 UNITS = ("_ms", "_us", "_kb")
-OWN_TARGETS = {
-    "longest_wait_ms": "target <= 100 ms",
-    "peak_ws_kb": "target < 51200 kb (50 MB)",
-    "moveall_longest_wait_ms": "target <= 100 ms",
-    "save_ms": "target <= 1000 ms",
-    "delete_ms": "target <= 100 ms",
-    "delete_to_box_ms": "part of delete_ms",
-    "delete_after_box_ms": "part of delete_ms",
-}
+CPU_PARTS = ("_cpu_ms", "_server_ms", "_cpu+server_ms", "_driver_ms")
 
 
 def unit(name):
     return name[name.rindex("_"):]
+
+
+def wall_of(name):
+    """The wall-time figure a processor-time figure belongs to, or None."""
+    for part in CPU_PARTS:
+        if name.endswith(part):
+            return name[: -len(part)] + "_ms"
+    return None
 
 
 def shown(value):
@@ -39,46 +43,73 @@ def read(path):
     attributes = defaultdict(set)
     with open(path) as results:
         for line in results:
-            for field in line.split():
-                name, value = field.split("=", 1)
+            fields = dict(field.split("=", 1) for field in line.split())
+            for name, value in fields.items():
                 if name.endswith(UNITS):
                     figures[name].append(float(value))
                 else:
                     attributes[name].add(value)
+                cpu = name[: -len("_server_ms")] + "_cpu_ms"
+                if name.endswith("_server_ms") and cpu in fields:
+                    figures[cpu[: -len("_cpu_ms")] + "_cpu+server_ms"].append(float(fields[cpu]) + float(value))
     return figures, attributes
 
 
+def ratios(values, base):
+    return f"{min(values) / min(base):.2f} x (minima), {statistics.median(values) / statistics.median(base):.2f} x (medians)"
+
+
 def compare(path, base_path, name):
-    median = statistics.median(read(path)[0][name])
-    base = statistics.median(read(base_path)[0][name])
-    print(f"  {name} {shown(median)} against {shown(base)}: {median / base:.2f} x")
+    values, base = read(path)[0][name], read(base_path)[0][name]
+    print(f"  {name} min {shown(min(values))} median {shown(statistics.median(values))} against "
+          f"min {shown(min(base))} median {shown(statistics.median(base))}: {ratios(values, base)}")
 
 
-def main(path):
+def summarize(path, peak_ws_mb):
     figures, attributes = read(path)
     if not figures:
         return
-    medians = {name: statistics.median(values) for name, values in figures.items()}
+    own_targets = {
+        "longest_wait_ms": "target <= 100 ms",
+        "peak_ws_kb": f"target < {peak_ws_mb} MB",
+        "moveall_longest_wait_ms": "target <= 100 ms",
+        "save_ms": "target <= 1000 ms",
+        "delete_ms": "target <= 100 ms",
+        "delete_to_box_ms": "part of delete_ms",
+        "delete_after_box_ms": "part of delete_ms",
+    }
     baseline = next(iter(figures))
-    for name, median in medians.items():
-        values = figures[name]
-        spread = f"{shown(min(values))}..{shown(max(values))}" if len(values) > 1 else "one run"
-        if name in OWN_TARGETS:
-            versus = OWN_TARGETS[name]
+    print(f"  {'figure':<26} {'min':>8} {'median':>8} {'max':>8}  rounds  against")
+    for name, values in figures.items():
+        wall = wall_of(name)
+        if name in own_targets:
+            versus = own_targets[name]
         elif name == baseline:
             versus = "baseline"
+        elif wall in figures:
+            versus = f"{statistics.median(values) / statistics.median(figures[wall]):.2f} of {wall} (medians)"
         elif unit(name) == unit(baseline):
-            versus = f"{median / medians[baseline]:.2f} x {baseline} ({shown(medians[baseline])})"
+            versus = f"{ratios(values, figures[baseline])} {baseline}"
         else:
             versus = ""
-        print(f"  {name:<20} {shown(median):>8}  {spread:<14} {versus}")
+        print(f"  {name:<26} {shown(min(values)):>8} {shown(statistics.median(values)):>8} "
+              f"{shown(max(values)):>8}  {len(values):>6}  {versus}")
     for name, values in attributes.items():
         verdict = "the same in every run" if len(values) == 1 else "DIFFERS between runs"
         print(f"  {name}={','.join(sorted(values))}  {verdict}")
 
 
-if __name__ == "__main__":
-    if len(sys.argv) == 4:
-        compare(*sys.argv[1:])
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("file")
+    parser.add_argument("--peak-ws-mb", type=int, default=50, help="the target of the peak working set")
+    parser.add_argument("--against", nargs=2, metavar=("BASEFILE", "NAME"))
+    args = parser.parse_args()
+    if args.against:
+        compare(args.file, *args.against)
     else:
-        main(sys.argv[1])
+        summarize(args.file, args.peak_ws_mb)
+
+
+if __name__ == "__main__":
+    main()

@@ -6,16 +6,51 @@ namespace kestrune {
 
 namespace {
 
+// What a kept listing costs besides its names: the map's node and key, the shared block.
+constexpr size_t kKeptOverheadBytes = 128;
+
 bool IsSubfolder(const FoundEntry& entry) {
     return entry.isFolder && entry.name != L"." && entry.name != L"..";
+}
+
+std::shared_ptr<FolderListing> ListAll(const std::wstring& folder) {
+    auto listing = std::make_shared<FolderListing>();
+    SearchFolder(folder + L"*.*", false, [&](const FoundEntry& entry) {
+        if (IsSubfolder(entry)) {
+            listing->AddSubfolder(entry.name);
+        } else if (!entry.isFolder) {
+            const int maskIndex = MaskIndexOf(entry.name);
+            if (maskIndex >= 0) listing->AddFile(entry.name, maskIndex);
+        }
+    });
+    listing->identity = IdentifyFolder(folder);
+    return listing;
 }
 
 }  // namespace
 
 FolderListing::Name FolderListing::Store(std::wstring_view name, int maskIndex) {
-    const Name stored{static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size()), maskIndex};
+    const Name stored{static_cast<uint32_t>(names_.size()), static_cast<uint16_t>(name.size()),
+                      static_cast<int16_t>(maskIndex)};
     names_.append(name);
     return stored;
+}
+
+std::shared_ptr<FolderListing> FolderListing::AfterPass(int maskIndex) const {
+    auto later = std::make_shared<FolderListing>();
+    for (const Name& file : files_)
+        if (file.maskIndex > maskIndex) later->AddFile(NameOf(file), file.maskIndex);
+    for (const Name& subfolder : subfolders_) later->AddSubfolder(NameOf(subfolder));
+    later->identity = identity;
+    return later;
+}
+
+size_t FolderListing::Compact() {
+    names_.shrink_to_fit();
+    files_.shrink_to_fit();
+    subfolders_.shrink_to_fit();
+    return sizeof *this + names_.capacity() * sizeof(wchar_t) +
+           (files_.capacity() + subfolders_.capacity()) * sizeof(Name);
 }
 
 void FolderListing::AddFile(std::wstring_view name, int maskIndex) {
@@ -24,22 +59,30 @@ void FolderListing::AddFile(std::wstring_view name, int maskIndex) {
 
 void FolderListing::AddSubfolder(std::wstring_view name) { subfolders_.push_back(Store(name, -1)); }
 
-SharedListing RunListings::ListingOf(const std::wstring& folder, int) {
-    SharedListing& cached = listings_[folder];
-    if (!cached) {
-        auto listing = std::make_shared<FolderListing>();
-        SearchFolder(folder + L"*.*", false, [&](const FoundEntry& entry) {
-            if (IsSubfolder(entry)) {
-                listing->AddSubfolder(entry.name);
-            } else if (!entry.isFolder) {
-                const int maskIndex = MaskIndexOf(entry.name);
-                if (maskIndex >= 0) listing->AddFile(entry.name, maskIndex);
-            }
-        });
-        listing->identity = IdentifyFolder(folder);
-        cached = std::move(listing);
+SharedListing RunListings::ListingOf(const std::wstring& folder, int maskIndex) {
+    if (maskIndex != pass_) DropListingsUnusedSince(pass_);
+    pass_ = maskIndex;
+    const auto found = kept_.find(folder);
+    const SharedListing listing = found != kept_.end() ? found->second.listing : ListAll(folder);
+    if (found != kept_.end()) {
+        keptBytes_ -= found->second.bytes;
+        kept_.erase(found);
     }
-    return cached;
+    std::shared_ptr<FolderListing> later = listing->AfterPass(maskIndex);
+    const size_t bytes = later->Compact() + folder.size() * sizeof(wchar_t) + kKeptOverheadBytes;
+    if (keptBytes_ + bytes <= budgetBytes_) {
+        kept_.emplace(folder, Kept{std::move(later), bytes, maskIndex});
+        keptBytes_ += bytes;
+    }
+    return listing;
+}
+
+void RunListings::DropListingsUnusedSince(int pass) {
+    std::erase_if(kept_, [&](const auto& entry) {
+        if (entry.second.lastPass >= pass) return false;
+        keptBytes_ -= entry.second.bytes;
+        return true;
+    });
 }
 
 SharedListing PassListings::ListingOf(const std::wstring& folder, int maskIndex) {

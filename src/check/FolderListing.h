@@ -29,14 +29,19 @@ public:
     size_t SubfolderCount() const { return subfolders_.size(); }
     std::wstring_view Subfolder(size_t i) const { return NameOf(subfolders_[i]); }
 
+    // A copy with only what the passes after the given one need: their files and the subfolders.
+    std::shared_ptr<FolderListing> AfterPass(int maskIndex) const;
+    // Gives back what the names were allocated beyond their size; returns the bytes kept.
+    size_t Compact();
+
     std::optional<FolderIdentity> identity;
 
 private:
     // Names share one buffer, so a folder of thousands of files costs a few allocations.
     struct Name {
         uint32_t offset;
-        uint32_t length;
-        int maskIndex;
+        uint16_t length;  // a file name has at most 255 characters
+        int16_t maskIndex;
     };
     std::wstring_view NameOf(const Name& name) const {
         return std::wstring_view(names_).substr(name.offset, name.length);
@@ -58,13 +63,31 @@ public:
 };
 
 // Lists each folder text once per run with one search; later passes reuse the
-// names. A different folder text is a different folder and is listed anew.
+// names as long as what is kept stays within a budget of bytes, so a run's
+// memory does not grow with the tree. What is kept of a folder shrinks pass by
+// pass to what the later passes need. A listing beyond the budget serves its
+// own pass only, and the next pass lists that folder again. A listing that a
+// whole pass did not use (a folder text the run no longer walks) is dropped.
+// A different folder text is a different folder and is listed anew.
 class RunListings : public ListingSource {
 public:
+    static constexpr size_t kDefaultBudgetBytes = size_t{16} << 20;
+
+    explicit RunListings(size_t budgetBytes = kDefaultBudgetBytes) : budgetBytes_(budgetBytes) {}
     SharedListing ListingOf(const std::wstring& folder, int maskIndex) override;
 
 private:
-    std::unordered_map<std::wstring, SharedListing> listings_;
+    struct Kept {
+        SharedListing listing;
+        size_t bytes;
+        int lastPass;
+    };
+    void DropListingsUnusedSince(int pass);
+
+    std::unordered_map<std::wstring, Kept> kept_;
+    size_t budgetBytes_;
+    size_t keptBytes_ = 0;
+    int pass_ = 0;
 };
 
 // Searches anew on every pass: the files with the pass's mask, the subfolders with "*.*".

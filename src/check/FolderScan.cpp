@@ -29,7 +29,7 @@ void ScanFiles(const std::wstring& folder, const FolderListing& listing, int mas
     listing.ForEachFile(maskIndex, [&](std::wstring_view name) {
         std::wstring path = folder;
         path.append(name);
-        if (FileExists(path) && !CheckImageEnds(path)) {
+        if (IsSuspectFile(path)) {
             host.AppendSuspect(path);
             pacer.AfterAppend();
         } else {

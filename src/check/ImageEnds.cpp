@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace kestrune {
 
@@ -61,16 +62,33 @@ bool Judge(File& file, const ImagePattern& pattern) {
     return verdict;
 }
 
-}  // namespace
-
-bool CheckImageEnds(const std::wstring& path) noexcept {
+// The verdict on an open file; an error while reading it makes the verdict false.
+bool Passes(File& file, const std::wstring& path) noexcept {
     try {
-        File file = File::OpenToRead(path);
         const ImagePattern* pattern = PatternFor(path);
         return pattern && Judge(file, *pattern);
     } catch (...) {
         return false;
     }
+}
+
+}  // namespace
+
+bool CheckImageEnds(const std::wstring& path) noexcept {
+    try {
+        std::optional<File> file = File::TryOpenToRead(path);
+        return file && Passes(*file, path);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool IsSuspectFile(const std::wstring& path) {
+    // The open answers the existence query for every file it opens; only when
+    // it fails is the query made: a file that is there but cannot be opened
+    // is a suspect, a missing file or a folder is not.
+    std::optional<File> file = File::TryOpenToRead(path);
+    return file ? !Passes(*file, path) : FileExists(path);
 }
 
 }  // namespace kestrune

@@ -9,4 +9,10 @@ namespace kestrune {
 // includes every file that cannot be opened or read. Never raises an error.
 bool CheckImageEnds(const std::wstring& path) noexcept;
 
+// Whether the file at a path belongs in the suspect list: a file exists there
+// and fails the end check. A missing file or a folder is no suspect. The same
+// answer as the existence query followed by the end check, but the query is
+// made only for a path that cannot be opened.
+bool IsSuspectFile(const std::wstring& path);
+
 }  // namespace kestrune

@@ -15,6 +15,8 @@ public:
     // Opens for reading with sharing denied; raises an error if the file is
     // missing, access is denied or another process has it open.
     static File OpenToRead(const std::wstring& path);
+    // The same open, giving nothing instead of raising an error.
+    static std::optional<File> TryOpenToRead(const std::wstring& path);
 
     int64_t Size() const;
     // Sets the position from the start; a negative offset leaves it as it was.

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace kestrune {
@@ -185,9 +186,10 @@ TEST(CheckRun, LinkedFolderPointingBackIsNotEnteredAgain) {
                                 temp.Path() + L"s\\b.jpg", temp.Path() + L"s\\side\\c.jpg"}));
 }
 
-// The run lists each folder once; the result must be the one of five full
-// passes with two folder searches per folder each, even while the user
-// removes a file and changes the source folder during the run.
+// The run lists each folder once, as far as its budget keeps the listings; the
+// result must be the one of five full passes with two folder searches per
+// folder each, even while the user removes a file and changes the source
+// folder during the run, whether every listing is kept, a few or none.
 TEST(CheckRun, OneListingPerFolderGivesTheFivePassResult) {
     TempFolder temp;
     const std::wstring& p = temp.Path();
@@ -213,14 +215,34 @@ TEST(CheckRun, OneListingPerFolderGivesTheFivePassResult) {
         RunCheck(host, listings);
         return host.suspects;
     };
-    RunListings once;
     PassListings perPass;
     const Entries fivePass = runWith(perPass);
-    const Entries onePass = runWith(once);
-    EXPECT_EQ(onePass, fivePass);
+    for (size_t budgetBytes : {RunListings::kDefaultBudgetBytes, size_t{2000}, size_t{0}}) {
+        RunListings once(budgetBytes);
+        EXPECT_EQ(runWith(once), fivePass) << "budget " << budgetBytes;
+    }
     EXPECT_EQ(std::count(fivePass.begin(), fivePass.end(), p + L"z\\x\\removed.png"), 0);
     EXPECT_EQ(std::count(fivePass.begin(), fivePass.end(), p + L"second\\t.bmp"), 1);
     EXPECT_GT(fivePass.size(), 20u);
+}
+
+// A kept listing is not searched again, so a file that turns up after the
+// first pass is seen by later passes only where the budget kept nothing.
+TEST(CheckRun, BeyondItsBudgetALaterPassListsTheFolderAgain) {
+    TempFolder temp;
+    temp.Write(L"a.jpg", kBad);
+    for (const auto& [budgetBytes, seen] : {std::pair{RunListings::kDefaultBudgetBytes, false},
+                                            std::pair{size_t{0}, true}}) {
+        RunListings listings(budgetBytes);
+        FakeHost host;
+        host.source = temp.Path();
+        host.onAppend = [&](FakeHost&) { temp.Write(L"late.png", kBad); };
+        RunCheck(host, listings);
+        const Entries expected = seen ? Entries{temp.Path() + L"a.jpg", temp.Path() + L"late.png"}
+                                      : Entries{temp.Path() + L"a.jpg"};
+        EXPECT_EQ(host.suspects, expected) << "budget " << budgetBytes;
+        DeleteFileW((temp.Path() + L"late.png").c_str());
+    }
 }
 
 // Events are processed within a frame of each new suspect, and every interval

@@ -20,39 +20,40 @@ struct EndCase {
     bool passes;
 };
 
+const EndCase kCases[] = {
+    {L"good.jpg", kJpeg, true},
+    {L"good.jpeg", kJpeg, true},
+    {L"upper.JPG", kJpeg, true},
+    {L"mixed.Jpeg", kJpeg, true},
+    {L"good89.gif", kGif89, true},
+    {L"good87.gif", std::string("GIF87a") + Bytes({0x00, 0x3B}), true},
+    {L"bad88.gif", std::string("GIF88a") + Bytes({0x00, 0x3B}), false},
+    {L"badend.gif", std::string("GIF89a") + Bytes({0x00, 0x3C}), false},
+    {L"good.png", kPng, true},
+    {L"inside.png", Bytes({0x89, 0x50, 0x4E, 0x47, 0x00, 0x00, 0x00, 0x00, 0x60, 0x82}), true},
+    {L"short.bmp", "BM", true},
+    {L"long.bmp", std::string("BM") + std::string(100, 'x'), true},
+    {L"one.bmp", "B", false},
+    {L"wrong.bmp", "MB", false},
+    {L"overlap.jpg", Bytes({0xFF, 0xD8, 0xFF, 0xD9}), true},
+    {L"three.jpg", Bytes({0xFF, 0xD8, 0xFF}), false},
+    {L"trailing.jpg", kJpeg + "x", false},
+    {L"trailing.png", kPng + Bytes({0x00}), false},
+    {L"badhead.jpg", Bytes({0xFF, 0xD8, 0xFE, 0xFF, 0xD9}), false},
+    {L"x.jpgx", kJpeg, false},
+    {L"noextension", kJpeg, false},
+    {L"empty.jpg", "", false},
+    {L"empty.jpeg", "", false},
+    {L"empty.gif", "", false},
+    {L"empty.png", "", false},
+    {L"empty.bmp", "", false},
+    {L"写真.jpg", kJpeg, true},
+    {L"Ελλάδα.png", kPng.substr(0, 6), false},
+};
+
 TEST(CheckImageEnds, JudgesFilesByTheirFirstAndLastBytes) {
-    const EndCase cases[] = {
-        {L"good.jpg", kJpeg, true},
-        {L"good.jpeg", kJpeg, true},
-        {L"upper.JPG", kJpeg, true},
-        {L"mixed.Jpeg", kJpeg, true},
-        {L"good89.gif", kGif89, true},
-        {L"good87.gif", std::string("GIF87a") + Bytes({0x00, 0x3B}), true},
-        {L"bad88.gif", std::string("GIF88a") + Bytes({0x00, 0x3B}), false},
-        {L"badend.gif", std::string("GIF89a") + Bytes({0x00, 0x3C}), false},
-        {L"good.png", kPng, true},
-        {L"inside.png", Bytes({0x89, 0x50, 0x4E, 0x47, 0x00, 0x00, 0x00, 0x00, 0x60, 0x82}), true},
-        {L"short.bmp", "BM", true},
-        {L"long.bmp", std::string("BM") + std::string(100, 'x'), true},
-        {L"one.bmp", "B", false},
-        {L"wrong.bmp", "MB", false},
-        {L"overlap.jpg", Bytes({0xFF, 0xD8, 0xFF, 0xD9}), true},
-        {L"three.jpg", Bytes({0xFF, 0xD8, 0xFF}), false},
-        {L"trailing.jpg", kJpeg + "x", false},
-        {L"trailing.png", kPng + Bytes({0x00}), false},
-        {L"badhead.jpg", Bytes({0xFF, 0xD8, 0xFE, 0xFF, 0xD9}), false},
-        {L"x.jpgx", kJpeg, false},
-        {L"noextension", kJpeg, false},
-        {L"empty.jpg", "", false},
-        {L"empty.jpeg", "", false},
-        {L"empty.gif", "", false},
-        {L"empty.png", "", false},
-        {L"empty.bmp", "", false},
-        {L"写真.jpg", kJpeg, true},
-        {L"Ελλάδα.png", kPng.substr(0, 6), false},
-    };
     test::TempFolder folder;
-    for (const EndCase& c : cases) {
+    for (const EndCase& c : kCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CheckImageEnds(folder.Write(c.name, c.bytes)), c.passes);
     }
@@ -76,6 +77,25 @@ TEST(CheckImageEnds, ReachesPathsLongerThanMaxPath) {
     while (relative.size() < 300) relative += L"a-rather-long-folder-name\\";
     EXPECT_TRUE(CheckImageEnds(folder.Write(relative + L"good.jpg", kJpeg)));
     EXPECT_FALSE(CheckImageEnds(folder.Write(relative + L"bad.jpg", kJpeg + "x")));
+}
+
+// The run asks once per file whether it is a suspect; the answer must be the
+// one of the existence query followed by the end check, for every file and
+// for what is no file.
+TEST(IsSuspectFile, AnswersAsTheExistenceQueryAndTheEndCheck) {
+    test::TempFolder folder;
+    auto expectSameAnswer = [](const std::wstring& path, bool suspect) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(FileExists(path) && !CheckImageEnds(path), suspect);
+        EXPECT_EQ(IsSuspectFile(path), suspect);
+    };
+    for (const EndCase& c : kCases) expectSameAnswer(folder.Write(c.name, c.bytes), !c.passes);
+    expectSameAnswer(folder.Path() + L"missing.jpg", false);
+    expectSameAnswer(folder.Path() + L"missing\\a.jpg", false);
+    expectSameAnswer(folder.MakeFolder(L"folder.jpg"), false);
+    const std::wstring held = folder.Write(L"held.png", kPng);
+    File holder = File::OpenToRead(held);
+    expectSameAnswer(held, true);
 }
 
 }  // namespace
