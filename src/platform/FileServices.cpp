@@ -15,21 +15,11 @@ DWORD Attributes(const std::wstring& path) {
     return GetFileAttributesW(SystemPath(path).c_str());
 }
 
-FileHandle OpenReadHandle(const std::wstring& path) {
-    return FileHandle(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-}
-
 }  // namespace
 
-File File::OpenToRead(const std::wstring& path) {
-    FileHandle handle = OpenReadHandle(path);
-    if (!handle.Valid()) throw Error(FileErrorText(L"geöffnet", path, GetLastError()));
-    return File(std::move(handle));
-}
-
 std::optional<File> File::TryOpenToRead(const std::wstring& path) {
-    FileHandle handle = OpenReadHandle(path);
+    FileHandle handle(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.Valid()) return std::nullopt;
     return File(std::move(handle));
 }

@@ -12,10 +12,8 @@ namespace kestrune {
 // An open file. Every way out of its scope closes it.
 class File {
 public:
-    // Opens for reading with sharing denied; raises an error if the file is
-    // missing, access is denied or another process has it open.
-    static File OpenToRead(const std::wstring& path);
-    // The same open, giving nothing instead of raising an error.
+    // Opens for reading with sharing denied; nothing when the file is missing,
+    // access is denied or another process has it open.
     static std::optional<File> TryOpenToRead(const std::wstring& path);
 
     int64_t Size() const;

@@ -85,7 +85,7 @@ TEST(CreateFolderChain, EmptyTextAndRelativeFirstFolderRaise) {
 TEST(File, ReadsSizesAndKeepsPositionForNegativeOffsets) {
     TempFolder temp;
     const std::wstring path = temp.Write(L"data.bin", "abcdef");
-    File file = File::OpenToRead(path);
+    File file = File::TryOpenToRead(path).value();
     EXPECT_EQ(file.Size(), 6);
     char byte = 0;
     ASSERT_EQ(file.Read(&byte, 1), 1u);
@@ -99,15 +99,12 @@ TEST(File, ReadsSizesAndKeepsPositionForNegativeOffsets) {
     EXPECT_EQ(file.Read(&byte, 1), 0u);
 }
 
-TEST(File, OpenAndCreateRaiseGermanErrorsNamingThePath) {
+TEST(File, OpenRefusesAHeldFileAndWritingRaisesAGermanErrorNamingThePath) {
     TempFolder temp;
     const std::wstring held = temp.Write(L"held.txt", "old");
-    File holder = File::OpenToRead(held);
-    try {
-        File::OpenToRead(held);
-        ADD_FAILURE() << "a file held with sharing denied was opened again";
-    } catch (const Error&) {
-    }
+    const File holder = File::TryOpenToRead(held).value();
+    EXPECT_FALSE(File::TryOpenToRead(held)) << "a file held with sharing denied was opened again";
+    EXPECT_FALSE(File::TryOpenToRead(temp.Path() + L"missing.txt"));
     const std::wstring missingFolder = temp.Path() + L"missing\\list.txt";
     try {
         WriteWholeFile(missingFolder, "x");

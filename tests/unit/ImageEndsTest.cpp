@@ -63,7 +63,7 @@ TEST(CheckImageEnds, FilesThatCannotBeOpenedAreSuspect) {
     test::TempFolder folder;
     const std::wstring held = folder.Write(L"held.jpg", kJpeg);
     {
-        File holder = File::OpenToRead(held);
+        const File holder = File::TryOpenToRead(held).value();
         EXPECT_FALSE(CheckImageEnds(held));
     }
     EXPECT_TRUE(CheckImageEnds(held));
@@ -94,7 +94,7 @@ TEST(IsSuspectFile, AnswersAsTheExistenceQueryAndTheEndCheck) {
     expectSameAnswer(folder.Path() + L"missing\\a.jpg", false);
     expectSameAnswer(folder.MakeFolder(L"folder.jpg"), false);
     const std::wstring held = folder.Write(L"held.png", kPng);
-    File holder = File::OpenToRead(held);
+    const File holder = File::TryOpenToRead(held).value();
     expectSameAnswer(held, true);
 }
 
