@@ -40,15 +40,16 @@ TEST_F(CheckedProgram, SavesTheListIntoANewFolderAndOverwritesOnConfirmation) {
     EXPECT_EQ(ReadAll(saved), ansi(pics_ + L"a.jpg") + narrow + ansi(pics_ + L"s\\c.jpg") + narrow +
                                   ansi(pics_ + L"b.png") + narrow);
 
-    // A longer old file is emptied before the list is written.
-    fixture_.Write(L"alt.txt", std::string(5000, 'x'));
+    // A longer old file is replaced by the list. While that goes on, a reader
+    // may be refused for a moment, so wait for the new content itself.
+    const std::wstring old = fixture_.Write(L"alt.txt", std::string(5000, 'x'));
     program.Click(ids::Button3);
     const ShownDialog dialog = program.WaitForDialog();
-    program.ChooseFile(dialog, fixture_.Path() + L"alt.txt");
+    program.ChooseFile(dialog, old);
     program.Answer(program.WaitForDialog(), L"Ja");
     ASSERT_TRUE(RunningProgram::WaitClosed(dialog));
-    ASSERT_TRUE(WaitUntil([&] { return ReadAll(fixture_.Path() + L"alt.txt").size() < 5000; }));
-    EXPECT_EQ(ReadAll(fixture_.Path() + L"alt.txt"), ReadAll(saved));
+    WaitUntil([&] { return ReadAll(old) == ReadAll(saved); });
+    EXPECT_EQ(ReadAll(old), ReadAll(saved));
     EXPECT_EQ(program.ListCount(), 3);
 }
 
