@@ -18,6 +18,7 @@
 
 #include "platform/FileServices.h"
 #include "platform/PathText.h"
+#include "platform/UniqueHandle.h"
 #include "ui/MainFormIds.h"
 
 #include <windows.h>
@@ -47,12 +48,16 @@ std::vector<std::wstring> FileNames(int count) {
     return names;
 }
 
+void MakeEmptyFile(const std::wstring& path) {
+    const FileHandle made(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+}
+
 void MakeFiles(const std::wstring& root, const std::vector<std::wstring>& names) {
     for (const std::wstring& name : names) {
         const std::wstring path = root + name;
         if (FileExists(path)) continue;
         CreateFolderChain(ExtractFolderPart(path));
-        CloseHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+        MakeEmptyFile(path);
     }
 }
 
@@ -138,7 +143,7 @@ void TimeDelete(RunningProgram& program, int position) {
     const double removal = removing.Seconds();
     std::printf("delete_ms=%.0f delete_to_box_ms=%.0f delete_after_box_ms=%.0f ", (toBox + removal) * 1000,
                 toBox * 1000, removal * 1000);
-    CloseHandle(CreateFileW(entry.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    MakeEmptyFile(entry);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 
@@ -21,6 +22,8 @@ void MakeFolders(const std::wstring& folder) {
         CreateDirectoryW(Extended(folder.substr(0, at)).c_str(), nullptr);
     CreateDirectoryW(Extended(folder).c_str(), nullptr);
 }
+
+std::wstring WithDelimiter(const std::wstring& folder) { return folder.back() == L'\\' ? folder : folder + L"\\"; }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(Extended(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -102,6 +105,20 @@ std::string Bytes(std::initializer_list<int> values) {
     return bytes;
 }
 
+std::vector<std::wstring> FolderContent(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW(Extended(WithDelimiter(folder) + L"*").c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(search, &data));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string ReadAll(const std::wstring& path) {
     HANDLE file = CreateFileW(Extended(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, 0, nullptr);
@@ -115,7 +132,7 @@ std::string ReadAll(const std::wstring& path) {
 }
 
 void RemoveTree(const std::wstring& folder) {
-    const std::wstring base = folder.back() == L'\\' ? folder : folder + L"\\";
+    const std::wstring base = WithDelimiter(folder);
     // Under Wine the Unix tool is far faster on deep trees and never follows links.
     const std::string unix = UnixPath(base);
     if (!unix.empty() && StartUnixTool(L"rm", {"-rf", unix}) && WaitFor([&] { return !Exists(base); }))

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrune::test {
 
@@ -29,6 +30,9 @@ private:
 
 // Bytes from a list of values, for fixtures written in hexadecimal.
 std::string Bytes(std::initializer_list<int> values);
+
+// The names a folder holds, sorted, without "." and "..".
+std::vector<std::wstring> FolderContent(const std::wstring& folder);
 
 // The whole content of a file, or nothing when it cannot be read.
 std::string ReadAll(const std::wstring& path);

@@ -17,6 +17,7 @@
 namespace kestrune {
 namespace {
 
+using test::FolderContent;
 using test::ReadAll;
 using test::SmallVolume;
 using test::TempFolder;
@@ -160,15 +161,6 @@ TEST(SearchFolder, FiltersFoldersAndFindsHiddenAndSystemFiles) {
               (std::vector<std::wstring>{L".", L"..", L"a.jpg", L"b.png", L"dir.jpg", L"h.jpg"}));
     EXPECT_TRUE(Names(temp.Path() + L"*.gif", true).empty());
     EXPECT_TRUE(Names(temp.Path() + L"missing\\*.*", false).empty());
-}
-
-// What a folder holds, without "." and "..".
-std::vector<std::wstring> FolderContent(const std::wstring& folder) {
-    std::vector<std::wstring> names = Names(folder + L"*", false);
-    names.erase(std::remove_if(names.begin(), names.end(),
-                               [](const std::wstring& name) { return name == L"." || name == L".."; }),
-                names.end());
-    return names;
 }
 
 // The error a call raises, or nothing.

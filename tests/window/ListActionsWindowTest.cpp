@@ -174,20 +174,6 @@ TEST_F(CheckedProgram, AnEditedSourceFieldNeverSendsFilesAstray) {
     EXPECT_EQ(GetFileAttributesW((fixture_.Path() + L"bad").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-// What a folder holds, without "." and "..".
-Entries FolderContent(const std::wstring& folder) {
-    Entries names;
-    WIN32_FIND_DATAW data;
-    const FindHandle search(FindFirstFileW((folder + L"*").c_str(), &data));
-    if (!search.Valid()) return names;
-    do {
-        const std::wstring name = data.cFileName;
-        if (name != L"." && name != L"..") names.push_back(name);
-    } while (FindNextFileW(search.Get(), &data));
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST_F(CheckedProgram, SavingOverAListOnAFullDiskKeepsTheOldList) {
     SmallVolume volume(fixture_, L"volume", 64);
     KESTRUNE_SKIP_UNLESS_MOUNTED(volume);
