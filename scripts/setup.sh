@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build python3
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
-  googletest
+  googletest libjpeg-turbo-progs
   wine wine64 fonts-wine
   xvfb xauth x11-utils xdotool imagemagick
   locales util-linux procps

@@ -5,8 +5,10 @@
 namespace kestrune {
 
 // Judges one file by the bytes at its start and its last two bytes, chosen by
-// its extension. True: the file passes. False: the file is suspect, which
-// includes every file that cannot be opened or read. Never raises an error.
+// its extension; a JPEG file whose start passes but whose last two bytes are
+// no end marker is judged by the end of its image instead. True: the file
+// passes. False: the file is suspect, which includes every file that cannot
+// be opened or read. Never raises an error.
 bool CheckImageEnds(const std::wstring& path) noexcept;
 
 // Whether the file at a path belongs in the suspect list: a file exists there

@@ -1,6 +1,7 @@
 #include "check/ImageEnds.h"
 #include "platform/FileServices.h"
 
+#include "JpegLayouts.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,16 @@ TEST(CheckImageEnds, JudgesFilesByTheirFirstAndLastBytes) {
     for (const EndCase& c : kCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CheckImageEnds(folder.Write(c.name, c.bytes)), c.passes);
+    }
+}
+
+// A JPEG that does not end in an end marker is judged by where its image ends
+// and by what it declares after it.
+TEST(CheckImageEnds, JudgesAJpegByTheEndOfItsImageAndWhatItDeclaresAfterIt) {
+    test::TempFolder folder;
+    for (const test::JpegLayout& layout : test::JpegLayouts()) {
+        SCOPED_TRACE(layout.name);
+        EXPECT_EQ(CheckImageEnds(folder.Write(layout.name, layout.bytes)), layout.passes);
     }
 }
 

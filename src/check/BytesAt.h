@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/FileServices.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kestrune {
+
+// The count bytes of a file from an offset on; empty when the file has fewer
+// there or reading fails.
+std::string BytesAt(File& file, int64_t offset, size_t count);
+
+}  // namespace kestrune

@@ -1,0 +1,84 @@
+#include "check/ChunkedReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kestrune {
+
+namespace {
+
+constexpr size_t kFirstChunk = 4 * 1024;
+constexpr size_t kLargestChunk = 256 * 1024;
+
+}  // namespace
+
+ChunkedReader::ChunkedReader(File& file, int64_t size) : file_(file), size_(size), chunk_(kFirstChunk) {}
+
+bool ChunkedReader::Fill(size_t count) {
+    if (end_ - next_ >= count) return true;
+    const int64_t position = Position();
+    if (position + static_cast<int64_t>(count) > size_) return false;
+    if (seekPending_) {
+        file_.Seek(position);
+        seekPending_ = false;
+    }
+    // What is left moves to the front; the rest of the buffer takes the next chunk.
+    const size_t kept = end_ - next_;
+    const size_t wanted = std::max(count - kept, static_cast<size_t>(std::min<int64_t>(chunk_, size_ - position - kept)));
+    if (buffer_.size() < kept + wanted) buffer_.resize(kept + wanted);
+    std::memmove(buffer_.data(), buffer_.data() + next_, kept);
+    bufferOffset_ = position;
+    next_ = 0;
+    end_ = kept;
+    while (end_ - next_ < count) {
+        const size_t got = file_.Read(buffer_.data() + end_, kept + wanted - end_);
+        if (got == 0) return false;
+        end_ += got;
+    }
+    chunk_ = std::min(chunk_ * 2, kLargestChunk);
+    return true;
+}
+
+int ChunkedReader::Next() {
+    if (!Fill(1)) return -1;
+    return static_cast<uint8_t>(buffer_[next_++]);
+}
+
+std::string_view ChunkedReader::Peek(size_t count) {
+    if (!Fill(count)) return {};
+    return {buffer_.data() + next_, count};
+}
+
+std::string_view ChunkedReader::Take(size_t count) {
+    const std::string_view bytes = Peek(count);
+    next_ += bytes.size();
+    return bytes;
+}
+
+void ChunkedReader::Skip(int64_t count) {
+    const int64_t held = static_cast<int64_t>(end_ - next_);
+    if (count <= held) {
+        next_ += static_cast<size_t>(count);
+        return;
+    }
+    // Past the buffer: the next fill seeks instead of reading what is skipped.
+    bufferOffset_ = std::min(Position() + count, size_);
+    next_ = end_ = 0;
+    seekPending_ = true;
+}
+
+bool ChunkedReader::SkipTo(uint8_t value) {
+    for (;;) {
+        if (next_ < end_) {
+            const char* at = static_cast<const char*>(std::memchr(buffer_.data() + next_, value, end_ - next_));
+            if (at) {
+                next_ = static_cast<size_t>(at - buffer_.data());
+                return true;
+            }
+            next_ = end_;
+        }
+        if (!Fill(1)) return false;
+    }
+}
+
+}  // namespace kestrune

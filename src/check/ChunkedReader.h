@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/FileServices.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace kestrune {
+
+// Reads a file front to back through one buffer, a chunk at a time, so that a
+// walk over a large file holds one chunk in memory, never the file. Chunks
+// start small, as the first bytes of a file are mostly read a few at a time,
+// and grow while the reading goes on in order.
+class ChunkedReader {
+public:
+    ChunkedReader(File& file, int64_t size);
+
+    // The file offset of the next byte.
+    int64_t Position() const { return bufferOffset_ + static_cast<int64_t>(next_); }
+    // The next byte, or -1 at the end of the file or when reading fails.
+    int Next();
+    // The next count bytes without moving on; empty when the file ends first.
+    std::string_view Peek(size_t count);
+    // The next count bytes, moving past them; empty when the file ends first.
+    std::string_view Take(size_t count);
+    // Moves on by count bytes without reading what lies between where it can.
+    void Skip(int64_t count);
+    // Moves to the next byte of this value; false when the file has none.
+    bool SkipTo(uint8_t value);
+
+private:
+    // Makes at least count bytes from the position available; false when the file ends first.
+    bool Fill(size_t count);
+
+    File& file_;
+    int64_t size_;
+    std::vector<char> buffer_;
+    int64_t bufferOffset_ = 0;  // file offset of buffer_[0]
+    size_t next_ = 0;           // position in the buffer
+    size_t end_ = 0;            // bytes held in the buffer
+    size_t chunk_;
+    bool seekPending_ = true;  // others may have moved the file's position
+};
+
+}  // namespace kestrune

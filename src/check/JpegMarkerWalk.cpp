@@ -1,0 +1,79 @@
+#include "check/JpegMarkerWalk.h"
+
+#include <string_view>
+
+namespace kestrune {
+
+namespace {
+
+constexpr int kStartOfScan = 0xDA;
+constexpr int kEndOfImage = 0xD9;
+constexpr int kApp1 = 0xE1;
+constexpr int kApp2 = 0xE2;
+
+constexpr std::string_view kXmpName("http://ns.adobe.com/xap/1.0/\0", 29);
+constexpr std::string_view kMpfName("MPF\0", 4);
+
+// Markers that stand alone, without a length: TEM, the restart markers and SOI.
+bool StandsAlone(int marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8); }
+
+}  // namespace
+
+JpegHeaderSegments JpegMarkerWalk::UpToFirstScan() {
+    JpegHeaderSegments header;
+    WalkTo(Stop::FirstScan, &header);
+    return header;
+}
+
+std::optional<int64_t> JpegMarkerWalk::ToImageEnd() {
+    if (!imageEnd_ && WalkTo(Stop::ImageEnd, nullptr) != Stop::ImageEnd) return std::nullopt;
+    return imageEnd_;
+}
+
+JpegMarkerWalk::Stop JpegMarkerWalk::WalkTo(Stop stopAt, JpegHeaderSegments* header) {
+    for (;;) {
+        // Between segments a marker follows at once; in scan data the next FF
+        // is looked for. Bytes that stray between segments are passed over,
+        // as decoders do.
+        if (!reader_.SkipTo(0xFF)) return Stop::FileEnd;
+        reader_.Next();
+        int marker = reader_.Next();
+        while (marker == 0xFF) marker = reader_.Next();  // fill bytes
+        if (marker < 0) return Stop::FileEnd;
+        // FF 00 is a data byte of a scan, a restart marker belongs to the scan too.
+        if (marker == 0x00 || StandsAlone(marker)) continue;
+        if (marker == kEndOfImage) {
+            imageEnd_ = reader_.Position();
+            return Stop::ImageEnd;
+        }
+        if (!Segment(marker, pastFirstScan_ ? nullptr : header)) return Stop::FileEnd;
+        if (marker == kStartOfScan && !pastFirstScan_) {
+            pastFirstScan_ = true;
+            if (stopAt == Stop::FirstScan) return Stop::FirstScan;
+        }
+    }
+}
+
+bool JpegMarkerWalk::Segment(int marker, JpegHeaderSegments* header) {
+    const std::string_view lengthBytes = reader_.Take(2);
+    if (lengthBytes.empty()) return false;
+    const int length = (static_cast<uint8_t>(lengthBytes[0]) << 8) | static_cast<uint8_t>(lengthBytes[1]);
+    if (length < 2) return false;
+    const size_t payload = static_cast<size_t>(length - 2);
+    if (header && (marker == kApp1 || marker == kApp2)) {
+        const std::string_view name = marker == kApp1 ? kXmpName : kMpfName;
+        std::string& kept = marker == kApp1 ? header->xmp : header->mpf;
+        if (kept.empty() && payload > name.size() && reader_.Peek(name.size()) == name) {
+            reader_.Skip(static_cast<int64_t>(name.size()));
+            if (marker == kApp2) header->mpfOffset = reader_.Position();
+            const std::string_view bytes = reader_.Take(payload - name.size());
+            if (bytes.empty()) return false;
+            kept.assign(bytes);
+            return true;
+        }
+    }
+    reader_.Skip(static_cast<int64_t>(payload));
+    return true;
+}
+
+}  // namespace kestrune

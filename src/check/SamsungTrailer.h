@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/FileServices.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace kestrune {
+
+// The trailer that Samsung phones append to their photos: blocks of data
+// (a time stamp, a motion photo's video, …) after the image, then a directory
+// of them, its length and the text "SEFT" at the file's very end.
+struct SamsungTrailer {
+    struct Block {
+        int64_t start;
+        int64_t end;
+    };
+    bool readable = false;  // false: the file ends "SEFT" but its directory makes no sense
+    int64_t directory = 0;  // file offset of the directory, where every block must have ended
+    std::vector<Block> blocks;
+    // Whether the two bytes just before the first block are an end-of-image
+    // marker, which then ends the image.
+    bool imageEndsAtFirstBlock = false;
+
+    int64_t FirstBlock() const;
+};
+
+// The trailer of a file of this size; nothing when the file does not end "SEFT".
+std::optional<SamsungTrailer> ReadSamsungTrailer(File& file, int64_t size);
+
+}  // namespace kestrune
