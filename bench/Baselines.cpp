@@ -5,11 +5,16 @@
 //   kestrune_baselines fivepass FOLDER   the check run walking the tree once per mask
 //   kestrune_baselines run FOLDER        the check run as the program makes it
 //   kestrune_baselines endcost [CALLS]   the end check per call, 1 KB against 100 MB
+//   kestrune_baselines walkcost [ROUNDS] the end check of a 50 MB JPEG whose markers
+//                                        are walked, beside a plain read of it
+//   kestrune_baselines phone FOLDER      the end check per kind of photo in a phone tree
 
 #include "CollectingHost.h"
 #include "EndCost.h"
 #include "FloorWalk.h"
+#include "PhoneCost.h"
 #include "Stopwatch.h"
+#include "WalkCost.h"
 #include "WineCpu.h"
 
 #include "check/CheckRun.h"
@@ -28,6 +33,7 @@ namespace kestrune::bench {
 namespace {
 
 constexpr int kDefaultEndCostCalls = 2000;
+constexpr int kDefaultWalkCostRounds = 7;
 
 template <typename Listings>
 size_t CheckRunSuspects(const std::wstring& folder) {
@@ -51,7 +57,9 @@ constexpr WalkMode kWalkModes[] = {
 int Usage() {
     std::fprintf(stderr,
                  "usage: kestrune_baselines floor|fivepass|run FOLDER\n"
-                 "       kestrune_baselines endcost [CALLS]\n");
+                 "       kestrune_baselines endcost [CALLS]\n"
+                 "       kestrune_baselines walkcost [ROUNDS]\n"
+                 "       kestrune_baselines phone FOLDER\n");
     return 2;
 }
 
@@ -80,11 +88,32 @@ int TimeEndCost(int calls) {
     return 0;
 }
 
+// One line per round, the plain read first as the baseline.
+int TimeWalkCost(int rounds) {
+    if (rounds <= 0) return Usage();
+    for (const WalkCostRound& round : MeasureWalkCost(rounds))
+        std::printf("plainread_ms=%.1f walk_ms=%.1f\n", round.plainReadMs, round.walkMs);
+    return 0;
+}
+
+// Two lines: the check per kind of photo, then the walked photos' check beside
+// one plain read of them.
+int TimePhone(const std::wstring& folder) {
+    const PhoneCost cost = MeasurePhoneCost(folder);
+    std::printf("plain_check_us=%.1f samsung_check_us=%.1f google_check_us=%.1f suspects=%zu\n", cost.plainCheckUs,
+                cost.samsungCheckUs, cost.googleCheckUs, cost.suspects);
+    std::printf("google_read_ms=%.0f google_check_ms=%.0f\n", cost.googleReadMs, cost.googleCheckMs);
+    return 0;
+}
+
 int Main(int argc, wchar_t** argv) {
     if (argc < 2) return Usage();
     const std::wstring_view mode = argv[1];
     if (mode == L"endcost" && argc <= 3)
         return TimeEndCost(argc == 3 ? _wtoi(argv[2]) : kDefaultEndCostCalls);
+    if (mode == L"walkcost" && argc <= 3)
+        return TimeWalkCost(argc == 3 ? _wtoi(argv[2]) : kDefaultWalkCostRounds);
+    if (mode == L"phone" && argc == 3) return TimePhone(argv[2]);
     for (const WalkMode& walk : kWalkModes)
         if (mode == std::wstring(walk.name.begin(), walk.name.end()) && argc == 3) return TimeWalk(walk, argv[2]);
     return Usage();

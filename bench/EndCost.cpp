@@ -1,19 +1,18 @@
 #include "EndCost.h"
 
+#include "ScratchFolder.h"
 #include "Stopwatch.h"
 
 #include "check/ImageEnds.h"
 #include "platform/Error.h"
 #include "platform/FileServices.h"
 #include "platform/NewFile.h"
-#include "platform/PathText.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace kestrune::bench {
 
@@ -22,34 +21,6 @@ namespace {
 constexpr int64_t kSmallSize = 1024;
 constexpr int64_t kLargeSize = 100LL * 1024 * 1024;
 constexpr int kBlocks = 20;
-
-// A folder below the temporary folder that removes the files made in it when it goes.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        wchar_t temp[MAX_PATH + 1];
-        const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
-        path_ = IncludeTrailingDelimiter(std::wstring(temp, length)) + L"kestrune-endcost-" +
-                std::to_wstring(GetCurrentProcessId()) + L"\\";
-        CreateFolderChain(path_);
-    }
-    ~ScratchFolder() {
-        for (const std::wstring& file : files_) RemoveFile(file);
-        RemoveDirectoryW(path_.c_str());
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    // A path in the folder, whose file is removed with it.
-    std::wstring FilePath(const std::wstring& name) {
-        files_.push_back(path_ + name);
-        return files_.back();
-    }
-
-private:
-    std::wstring path_;
-    std::vector<std::wstring> files_;
-};
 
 // The gap between start and end is never written: the file system fills it
 // with zeros, sparsely where it can, so 100 MB cost no time to make.
@@ -74,7 +45,7 @@ double SecondsFor(const std::wstring& path, int calls) {
 }  // namespace
 
 EndCost MeasureEndCost(int calls) {
-    ScratchFolder scratch;
+    ScratchFolder scratch(L"kestrune-endcost");
     const std::wstring smallFile = scratch.FilePath(L"small.jpg");
     const std::wstring largeFile = scratch.FilePath(L"large.jpg");
     WriteJpeg(smallFile, kSmallSize);

@@ -97,19 +97,24 @@ def main():
     args = parser.parse_args()
     levels = 4 if args.million else 3
 
-    # What makes the tree: this script and its arguments.
-    stamp_text = (hashlib.sha256(Path(__file__).read_bytes()).hexdigest() +
-                  f" all_broken={args.all_broken} levels={levels}\n")
-    stamp = args.folder.with_name(args.folder.name + ".stamp")
-    if stamp.exists() and args.folder.is_dir() and stamp.read_text().startswith(stamp_text):
-        print(f"up to date: {args.folder}", stamp.read_text().split("\n")[1])
+    write_once(args.folder, Path(__file__), f"all_broken={args.all_broken} levels={levels}",
+               lambda: write_tree(args.folder, args.all_broken, levels))
+
+
+def write_once(folder: Path, script: Path, options: str, write):
+    """Writes a tree with write() unless FOLDER.stamp says the same script
+    with the same options wrote it; write() returns the counts to record."""
+    stamp_text = hashlib.sha256(script.read_bytes()).hexdigest() + f" {options}\n"
+    stamp = folder.with_name(folder.name + ".stamp")
+    if stamp.exists() and folder.is_dir() and stamp.read_text().startswith(stamp_text):
+        print(f"up to date: {folder}", stamp.read_text().split("\n")[1])
         return
 
     stamp.unlink(missing_ok=True)
-    shutil.rmtree(args.folder, ignore_errors=True)
-    counts = " ".join(f"{k}={v}" for k, v in write_tree(args.folder, args.all_broken, levels).items())
+    shutil.rmtree(folder, ignore_errors=True)
+    counts = " ".join(f"{k}={v}" for k, v in write().items())
     stamp.write_text(stamp_text + counts + "\n")
-    print(f"written: {args.folder}", counts)
+    print(f"written: {folder}", counts)
 
 
 if __name__ == "__main__":

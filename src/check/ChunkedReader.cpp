@@ -5,13 +5,6 @@
 
 namespace kestrune {
 
-namespace {
-
-constexpr size_t kFirstChunk = 4 * 1024;
-constexpr size_t kLargestChunk = 256 * 1024;
-
-}  // namespace
-
 ChunkedReader::ChunkedReader(File& file, int64_t size) : file_(file), size_(size), chunk_(kFirstChunk) {}
 
 bool ChunkedReader::Fill(size_t count) {
@@ -65,20 +58,6 @@ void ChunkedReader::Skip(int64_t count) {
     bufferOffset_ = std::min(Position() + count, size_);
     next_ = end_ = 0;
     seekPending_ = true;
-}
-
-bool ChunkedReader::SkipTo(uint8_t value) {
-    for (;;) {
-        if (next_ < end_) {
-            const char* at = static_cast<const char*>(std::memchr(buffer_.data() + next_, value, end_ - next_));
-            if (at) {
-                next_ = static_cast<size_t>(at - buffer_.data());
-                return true;
-            }
-            next_ = end_;
-        }
-        if (!Fill(1)) return false;
-    }
 }
 
 }  // namespace kestrune

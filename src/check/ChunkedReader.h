@@ -15,6 +15,9 @@ namespace kestrune {
 // and grow while the reading goes on in order.
 class ChunkedReader {
 public:
+    static constexpr size_t kFirstChunk = 4 * 1024;
+    static constexpr size_t kLargestChunk = 256 * 1024;
+
     ChunkedReader(File& file, int64_t size);
 
     // The file offset of the next byte.
@@ -27,12 +30,14 @@ public:
     std::string_view Take(size_t count);
     // Moves on by count bytes without reading what lies between where it can.
     void Skip(int64_t count);
-    // Moves to the next byte of this value; false when the file has none.
-    bool SkipTo(uint8_t value);
 
-private:
     // Makes at least count bytes from the position available; false when the file ends first.
     bool Fill(size_t count);
+    // The bytes read ahead from the position on, for a caller that looks
+    // through them itself and then moves on by Skip.
+    std::string_view Buffered() const { return {buffer_.data() + next_, end_ - next_}; }
+
+private:
 
     File& file_;
     int64_t size_;

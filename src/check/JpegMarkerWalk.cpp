@@ -1,5 +1,7 @@
 #include "check/JpegMarkerWalk.h"
 
+#include "check/FindJpegMarker.h"
+
 #include <string_view>
 
 namespace kestrune {
@@ -14,8 +16,10 @@ constexpr int kApp2 = 0xE2;
 constexpr std::string_view kXmpName("http://ns.adobe.com/xap/1.0/\0", 29);
 constexpr std::string_view kMpfName("MPF\0", 4);
 
+bool IsRestart(int marker) { return marker >= 0xD0 && marker <= 0xD7; }
+
 // Markers that stand alone, without a length: TEM, the restart markers and SOI.
-bool StandsAlone(int marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8); }
+bool StandsAlone(int marker) { return marker == 0x01 || IsRestart(marker) || marker == 0xD8; }
 
 }  // namespace
 
@@ -32,10 +36,7 @@ std::optional<int64_t> JpegMarkerWalk::ToImageEnd() {
 
 JpegMarkerWalk::Stop JpegMarkerWalk::WalkTo(Stop stopAt, JpegHeaderSegments* header) {
     for (;;) {
-        // Between segments a marker follows at once; in scan data the next FF
-        // is looked for. Bytes that stray between segments are passed over,
-        // as decoders do.
-        if (!reader_.SkipTo(0xFF)) return Stop::FileEnd;
+        if (!SkipToMarker()) return Stop::FileEnd;
         reader_.Next();
         int marker = reader_.Next();
         while (marker == 0xFF) marker = reader_.Next();  // fill bytes
@@ -51,6 +52,24 @@ JpegMarkerWalk::Stop JpegMarkerWalk::WalkTo(Stop stopAt, JpegHeaderSegments* hea
             pastFirstScan_ = true;
             if (stopAt == Stop::FirstScan) return Stop::FirstScan;
         }
+    }
+}
+
+bool JpegMarkerWalk::SkipToMarker() {
+    // Between segments a marker follows at once; in scan data the next FF
+    // that is neither a stuffed FF 00 nor a restart marker is looked for.
+    // Bytes that stray between segments are passed over, as decoders do.
+    for (;;) {
+        if (!reader_.Fill(2)) return false;
+        const std::string_view bytes = reader_.Buffered();
+        // The last byte is kept back: a FF there needs the byte after it.
+        const char* last = bytes.data() + bytes.size() - 1;
+        const char* marker = FindJpegMarker(bytes.data(), last);
+        if (marker != last) {
+            reader_.Skip(marker - bytes.data());
+            return true;
+        }
+        reader_.Skip(last - bytes.data());
     }
 }
 

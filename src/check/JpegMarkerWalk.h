@@ -32,6 +32,8 @@ private:
     enum class Stop { FirstScan, ImageEnd, FileEnd };
     // Walks on until it reaches what stopAt names, or the image or the file ends.
     Stop WalkTo(Stop stopAt, JpegHeaderSegments* header);
+    // Moves to the next FF that begins a marker; false when the file has none.
+    bool SkipToMarker();
     // Handles one segment after its marker; false when the file ends inside it.
     bool Segment(int marker, JpegHeaderSegments* header);
 
