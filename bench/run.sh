@@ -12,6 +12,9 @@
 #   bash bench/run.sh --actions moving all 20,000 and 75,000 entries through the
 #                               window beside the same moves in a plain loop,
 #                               saving the list and deleting one entry, 5 rounds
+#   bash bench/run.sh --jpeg    JPEGs whose markers are walked: a 50 MB JPEG beside
+#                               one plain read of it; a phone-like tree's check
+#                               beside its floor and per kind of photo, 7 rounds
 #
 #   KESTRUNE_BENCH_ROUNDS  timed rounds per tree after the warm-up
 set -euo pipefail
@@ -20,7 +23,7 @@ export KESTRUNE_BUILD="${KESTRUNE_BUILD:-$root/build}"
 out="$root/bench/out"
 
 usage() {
-  echo "usage: bash bench/run.sh [--scale | --actions]" >&2
+  echo "usage: bash bench/run.sh [--scale | --actions | --jpeg]" >&2
   exit 2
 }
 
@@ -147,6 +150,35 @@ actions_mode() {
   actions_rounds 75000 "$rounds"
 }
 
+# JPEGs that do not end in their end marker, whose markers are walked.
+jpeg_mode() {
+  local rounds="${KESTRUNE_BENCH_ROUNDS:-7}" tree='C:\bench-trees\phone'
+  echo "== the walk of a 50 MB JPEG beside one plain read of it in the same chunks, $rounds rounds"
+  kestrune_pin wine "$baselines_exe" walkcost "$rounds" | tr -d '\r' >"$out/walkcost.txt"
+  echo "-- walk against plain read (target <= 1.2 x):"
+  python3 "$root/bench/summarize.py" "$out/walkcost.txt"
+
+  python3 "$root/bench/generate_phone_tree.py" "$trees/phone"
+  : >"$out/phone.txt"
+  : >"$out/phonekinds.txt"
+  echo "== phone tree: warm-up, then $rounds rounds of floor, run, and the check per kind of photo"
+  floor "$tree" >/dev/null
+  kestrune_pin wine "$baselines_exe" phone "$tree" >/dev/null
+  for round in $(seq "$rounds"); do
+    floor "$tree" >>"$out/phone.txt"
+    run "$tree" >>"$out/phone.txt"
+    # The first line, the check per kind, goes apart; the second, the walked
+    # photos checked and read, stands beside the floor.
+    kestrune_pin wine "$baselines_exe" phone "$tree" | tr -d '\r' |
+      { read -r kinds; echo "$kinds" >>"$out/phonekinds.txt"; cat >>"$out/phone.txt"; }
+    echo "round $round done ($(cut -d' ' -f1 /proc/loadavg) load)"
+  done
+  echo "-- phone tree, pinned to CPU $KESTRUNE_CPU ($(tail -1 "$trees/phone.stamp")):"
+  python3 "$root/bench/summarize.py" "$out/phone.txt"
+  echo "-- the end check per photo, Samsung trailers and motion photos against plain photos:"
+  python3 "$root/bench/summarize.py" "$out/phonekinds.txt"
+}
+
 main() {
   local start=$SECONDS
   case "${1:-}" in
@@ -161,6 +193,10 @@ main() {
     --actions)
       prepare
       actions_mode
+      ;;
+    --jpeg)
+      prepare
+      jpeg_mode
       ;;
     *) usage ;;
   esac
