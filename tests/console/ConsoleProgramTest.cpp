@@ -1,0 +1,213 @@
+#include "actions/SavedList.h"
+#include "check/CheckRun.h"
+#include "platform/UniqueHandle.h"
+
+#include "TempFolder.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kestrune::test {
+namespace {
+
+using Entries = std::vector<std::wstring>;
+
+const std::string kGoodJpeg = Bytes({0xFF, 0xD8, 0xFF, 0xFF, 0xD9});
+
+// What one run of the console program left: its exit code and both streams' bytes.
+struct ConsoleRun {
+    DWORD exitCode = 0;
+    std::string output;
+    std::string errors;
+};
+
+FileHandle InheritableNewFile(const std::wstring& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) throw std::runtime_error("cannot make a file for the program's output");
+    return file;
+}
+
+// The Windows path of the console program, which the build gives as a Unix path.
+std::wstring ConsoleProgram() {
+    std::wstring path = std::wstring(L"Z:") + KESTRUNE_KONSOLE_EXE_W;
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    return path;
+}
+
+// Runs the console program with its standard output and error going to files,
+// as a script that redirects them would, in the given current folder.
+ConsoleRun RunConsole(const std::wstring& arguments, const std::wstring& currentFolder) {
+    const TempFolder streams;
+    const std::wstring outputFile = streams.Path() + L"out";
+    const std::wstring errorFile = streams.Path() + L"err";
+    ConsoleRun run;
+    {
+        const FileHandle output = InheritableNewFile(outputFile);
+        const FileHandle errors = InheritableNewFile(errorFile);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = nullptr;
+        startup.hStdOutput = output.Get();
+        startup.hStdError = errors.Get();
+        const std::wstring program = ConsoleProgram();
+        std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+        PROCESS_INFORMATION started{};
+        if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                            currentFolder.c_str(), &startup, &started))
+            throw std::runtime_error("the console program cannot be started");
+        const FileHandle process(started.hProcess);
+        const FileHandle thread(started.hThread);
+        if (WaitForSingleObject(process.Get(), 60000) != WAIT_OBJECT_0) {
+            TerminateProcess(process.Get(), 99);
+            throw std::runtime_error("the console program did not end");
+        }
+        GetExitCodeProcess(process.Get(), &run.exitCode);
+    }
+    run.output = ReadAll(outputFile);
+    run.errors = ReadAll(errorFile);
+    return run;
+}
+
+// Stands in for the window, so the list "Liste speichern" would save can be made here.
+class ListingHost : public CheckRunHost {
+public:
+    ListingHost(std::wstring folder, bool subfolders) : folder_(std::move(folder)), subfolders_(subfolders) {}
+    std::wstring SourceFolderText() override { return folder_; }
+    void SetSourceFolderText(const std::wstring& text) override { folder_ = text; }
+    bool IncludeSubfolders() override { return subfolders_; }
+    void ClearSuspects() override { suspects.clear(); }
+    void AppendSuspect(const std::wstring& path) override { suspects.push_back(path); }
+    void ProcessPendingEvents() override {}
+    void DisableInputs() override {}
+    void EnableInputs() override {}
+    Entries suspects;
+
+private:
+    std::wstring folder_;
+    bool subfolders_;
+};
+
+class ConsoleProgramTest : public ::testing::Test {
+protected:
+    // Bad a.jpg, b.png and Grüße.gif beside a good JPEG, and a bad c.jpg in the subfolder s.
+    std::wstring Pictures() const {
+        temp_.Write(L"pics\\b.png", "bad");
+        temp_.Write(L"pics\\a.jpg", "bad");
+        temp_.Write(L"pics\\good.jpg", kGoodJpeg);
+        temp_.Write(L"pics\\Gr\u00FC\u00DFe.gif", "bad");
+        temp_.Write(L"pics\\s\\c.jpg", "bad");
+        return temp_.Path() + L"pics";
+    }
+
+    // The bytes "Liste speichern" writes after the window checked the folder.
+    std::string SavedListOf(const std::wstring& folder, bool subfolders) const {
+        ListingHost host(folder, subfolders);
+        RunCheck(host);
+        const std::wstring file = temp_.Path() + L"saved\\list.txt";
+        SaveList(file, host.suspects);
+        return ReadAll(file);
+    }
+
+    ConsoleRun Run(const std::wstring& arguments) const { return RunConsole(arguments, temp_.Path()); }
+
+    TempFolder temp_;
+};
+
+std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
+
+TEST_F(ConsoleProgramTest, RedirectedOutputIsTheSavedListOfTheSameTree) {
+    const std::wstring pics = Pictures();
+    const ConsoleRun run = Run(Quoted(pics));
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_EQ(run.output, SavedListOf(pics, true));
+    EXPECT_EQ(run.output, EncodeSavedList({pics + L"\\a.jpg", pics + L"\\s\\c.jpg", pics + L"\\Gr\u00FC\u00DFe.gif",
+                                           pics + L"\\b.png"},
+                                          1252));
+    EXPECT_EQ(run.errors, "") << "nothing but errors goes to a redirected standard error";
+}
+
+TEST_F(ConsoleProgramTest, OptionsStandAnywhereInEitherFormAndCase) {
+    const std::wstring pics = Pictures();
+    const std::string withoutSubfolders = SavedListOf(pics, false);
+    // A quoted folder that ends in "\" doubles it, by the system's rules of quoting.
+    const std::wstring spellings[] = {L"/O " + Quoted(pics), Quoted(pics) + L" -o", L"-O " + Quoted(pics + L"\\\\")};
+    for (const std::wstring& arguments : spellings) {
+        SCOPED_TRACE(std::string(arguments.begin(), arguments.end()));
+        const ConsoleRun run = Run(arguments);
+        EXPECT_EQ(run.exitCode, 1u);
+        EXPECT_EQ(run.output, withoutSubfolders);
+    }
+}
+
+TEST_F(ConsoleProgramTest, ExitCodeSaysWhetherSuspectsWereFoundOrSomethingFailed) {
+    temp_.Write(L"clean\\good.jpg", kGoodJpeg);
+    temp_.Write(L"clean\\notes.txt", "not an image");
+    Pictures();
+    const struct {
+        std::wstring arguments;
+        DWORD exitCode;
+        const char* error;  // a part of the message on standard error
+    } cases[] = {
+        {Quoted(temp_.Path() + L"clean"), 0, ""},
+        {L"pics", 1, ""},
+        {Quoted(temp_.Path() + L"missing"), 2, "nicht gefunden"},
+        {L"pics /x", 2, "Unbekannte Option \"/x\""},
+        {L"pics clean", 2, "Nur ein Ordner"},
+        {L"/O", 2, "Kein Ordner angegeben"},
+        {L"pics /L:", 2, "fehlt der Name der Datei"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.arguments.begin(), c.arguments.end()));
+        const ConsoleRun run = Run(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
+        if (c.exitCode != 1) {
+            EXPECT_EQ(run.output, "");
+        }
+    }
+}
+
+TEST_F(ConsoleProgramTest, QuestionMarkShowsTheGermanUsage) {
+    const ConsoleRun run = Run(L"/?");
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_NE(run.output.find("KestruneKonsole ORDNER [/O] [/L:DATEI]\r\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("R\xFC" "ckgabewert"), std::string::npos) << run.output;
+}
+
+TEST_F(ConsoleProgramTest, ListFileHoldsTheSavedListEvenForNamesTheCodePageLacks) {
+    const std::wstring pics = Pictures();
+    temp_.Write(L"pics\\\u5199\u771F.png", "bad");
+    const ConsoleRun run = Run(Quoted(pics) + L" /l:" + Quoted(L"Listen\\neu.txt"));
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_EQ(run.output, "") << "the list goes to the file only";
+    const std::string saved = ReadAll(temp_.Path() + L"Listen\\neu.txt");
+    EXPECT_EQ(saved, SavedListOf(pics, true));
+    EXPECT_EQ(saved.rfind("\xEF\xBB\xBF", 0), 0u) << "UTF-8 with a byte-order mark";
+    EXPECT_NE(saved.find("\\\xE5\x86\x99\xE7\x9C\x9F.png\r\n"), std::string::npos);
+}
+
+TEST_F(ConsoleProgramTest, AListFileAnotherProgramHoldsStaysAsItWas) {
+    const std::wstring pics = Pictures();
+    const std::wstring list = temp_.Write(L"out\\list.txt", "old list\r\n");
+    {
+        const FileHandle holder(CreateFileW(list.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder.Valid());
+        const ConsoleRun run = Run(Quoted(pics) + L" /L:" + Quoted(list));
+        EXPECT_EQ(run.exitCode, 2u);
+        EXPECT_NE(run.errors.find("kann nicht erstellt werden"), std::string::npos) << run.errors;
+    }
+    EXPECT_EQ(ReadAll(list), "old list\r\n");
+    EXPECT_EQ(FolderContent(temp_.Path() + L"out"), Entries{L"list.txt"}) << "nothing half-written beside it";
+}
+
+}  // namespace
+}  // namespace kestrune::test
