@@ -4,9 +4,11 @@
 //   kestrune_baselines floor FOLDER      one search per folder, the per-file work only
 //   kestrune_baselines fivepass FOLDER   the check run walking the tree once per mask
 //   kestrune_baselines run FOLDER        the check run as the program makes it
+//   kestrune_baselines console FOLDER    KestruneKonsole.exe checking it, start to end
 //   kestrune_baselines endcost [CALLS]   the end check per call, 1 KB against 100 MB
 
 #include "CollectingHost.h"
+#include "ConsoleRun.h"
 #include "EndCost.h"
 #include "FloorWalk.h"
 #include "Stopwatch.h"
@@ -50,7 +52,7 @@ constexpr WalkMode kWalkModes[] = {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: kestrune_baselines floor|fivepass|run FOLDER\n"
+                 "usage: kestrune_baselines floor|fivepass|run|console FOLDER\n"
                  "       kestrune_baselines endcost [CALLS]\n");
     return 2;
 }
@@ -85,6 +87,7 @@ int Main(int argc, wchar_t** argv) {
     const std::wstring_view mode = argv[1];
     if (mode == L"endcost" && argc <= 3)
         return TimeEndCost(argc == 3 ? _wtoi(argv[2]) : kDefaultEndCostCalls);
+    if (mode == L"console" && argc == 3) return TimeConsoleRun(argv[2]);
     for (const WalkMode& walk : kWalkModes)
         if (mode == std::wstring(walk.name.begin(), walk.name.end()) && argc == 3) return TimeWalk(walk, argv[2]);
     return Usage();

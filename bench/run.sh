@@ -12,6 +12,8 @@
 #   bash bench/run.sh --actions moving all 20,000 and 75,000 entries through the
 #                               window beside the same moves in a plain loop,
 #                               saving the list and deleting one entry, 5 rounds
+#   bash bench/run.sh --console KestruneKonsole.exe against the floor on a
+#                               100,000-file tree, 7 rounds
 #
 #   KESTRUNE_BENCH_ROUNDS  timed rounds per tree after the warm-up
 set -euo pipefail
@@ -20,7 +22,7 @@ export KESTRUNE_BUILD="${KESTRUNE_BUILD:-$root/build}"
 out="$root/bench/out"
 
 usage() {
-  echo "usage: bash bench/run.sh [--scale | --actions]" >&2
+  echo "usage: bash bench/run.sh [--scale | --actions | --console]" >&2
   exit 2
 }
 
@@ -147,6 +149,17 @@ actions_mode() {
   actions_rounds 75000 "$rounds"
 }
 
+# The console program, started and waited for as a scheduled task is, with its
+# output redirected, on its own copy of the 100,000-file tree with 5 % broken.
+console() { kestrune_pin wine "$baselines_exe" console "$1" | tr -d '\r'; }
+
+console_mode() {
+  local rounds="${KESTRUNE_BENCH_ROUNDS:-7}"
+  tree console5
+  timed_rounds console5 "$rounds" floor console
+  summary console5
+}
+
 main() {
   local start=$SECONDS
   case "${1:-}" in
@@ -161,6 +174,10 @@ main() {
     --actions)
       prepare
       actions_mode
+      ;;
+    --console)
+      prepare
+      console_mode
       ;;
     *) usage ;;
   esac

@@ -59,9 +59,11 @@ TEST(FolderButtons, ShowTheirToolTipOnHover) {
     RunningProgram program;
     for (int id : kFolderButtons) {
         SCOPED_TRACE(id);
-        // Away from both first, so the tooltip shows anew for each.
-        PointAt(program.Control(ids::GroupBox3));
-        PointAt(program.Control(id));
+        // Away from both until no tooltip shows, so it shows anew for each.
+        ASSERT_TRUE(WaitUntil([&] {
+            PointAt(program.Control(ids::GroupBox3));
+            return ShownToolTip(program).empty();
+        }));
         EXPECT_TRUE(WaitUntil([&] {
             PointAt(program.Control(id));
             return ShownToolTip(program) == L"Ordner auswählen";
