@@ -25,6 +25,13 @@ std::wstring FullPath(const std::wstring& path) {
     return full;
 }
 
+// Ctrl+C and Ctrl+Break end the program at once, with the code Windows gives
+// them, which no script mistakes for "no suspect"; Wine would end it with 0.
+BOOL WINAPI EndOnBreak(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
 int CheckFolder(const ConsoleArguments& arguments) {
     const StandardStream output(STD_OUTPUT_HANDLE);
     // The window passes over a missing folder with an empty list; a script must learn of it.
@@ -43,6 +50,7 @@ int CheckFolder(const ConsoleArguments& arguments) {
 }  // namespace
 
 int RunConsoleProgram(const std::vector<std::wstring>& arguments) {
+    SetConsoleCtrlHandler(EndOnBreak, TRUE);
     const StandardStream errors(STD_ERROR_HANDLE);
     try {
         const ConsoleArguments parsed = ParseConsoleArguments(arguments);

@@ -191,7 +191,8 @@ void TMainForm::CheckAtStart(const std::wstring& path) {
 // A folder dropped onto the destination group fills its field, anywhere else
 // the source field; of several, the first counts, and a file gives its folder.
 void TMainForm::FilesDropped(const DroppedFiles& files) {
-    // A drop that waited while a long action held the inputs is ignored as they were.
+    // While a long action works the form takes no drops; one already on its
+    // way when the action began is ignored here, as the locked inputs are.
     if (!Button1.Enabled() || files.Count() == 0) return;
     const bool onDestination = ChildWindowFromPointEx(Handle(), files.Point(), CWP_SKIPINVISIBLE) == GroupBox4.Handle();
     (onDestination ? Edit2 : Edit1).SetText(FolderFieldText(files.Path(0)));

@@ -42,39 +42,55 @@ std::wstring ConsoleProgram() {
     return path;
 }
 
-// Runs the console program with its standard output and error going to files,
-// as a script that redirects them would, in the given current folder.
-ConsoleRun RunConsole(const std::wstring& arguments, const std::wstring& currentFolder) {
-    const TempFolder streams;
-    const std::wstring outputFile = streams.Path() + L"out";
-    const std::wstring errorFile = streams.Path() + L"err";
-    ConsoleRun run;
-    {
-        const FileHandle output = InheritableNewFile(outputFile);
-        const FileHandle errors = InheritableNewFile(errorFile);
+// The console program started with its standard output and error going to
+// files, as a script that redirects them would; ended at the latest when it goes.
+class ConsoleProcess {
+public:
+    ConsoleProcess(const std::wstring& arguments, const std::wstring& currentFolder, DWORD creationFlags = 0) {
+        // The program writes through its own copies; these close at once, so the files can be read.
+        const FileHandle output = InheritableNewFile(streams_.Path() + L"out");
+        const FileHandle errors = InheritableNewFile(streams_.Path() + L"err");
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = nullptr;
         startup.hStdOutput = output.Get();
         startup.hStdError = errors.Get();
         const std::wstring program = ConsoleProgram();
         std::wstring commandLine = L"\"" + program + L"\" " + arguments;
         PROCESS_INFORMATION started{};
-        if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+        if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, creationFlags, nullptr,
                             currentFolder.c_str(), &startup, &started))
             throw std::runtime_error("the console program cannot be started");
-        const FileHandle process(started.hProcess);
+        process_ = FileHandle(started.hProcess);
         const FileHandle thread(started.hThread);
-        if (WaitForSingleObject(process.Get(), 60000) != WAIT_OBJECT_0) {
-            TerminateProcess(process.Get(), 99);
-            throw std::runtime_error("the console program did not end");
-        }
-        GetExitCodeProcess(process.Get(), &run.exitCode);
     }
-    run.output = ReadAll(outputFile);
-    run.errors = ReadAll(errorFile);
-    return run;
+    ~ConsoleProcess() {
+        if (!Ended(0)) TerminateProcess(process_.Get(), 99);
+        WaitForSingleObject(process_.Get(), 10000);
+    }
+    ConsoleProcess(const ConsoleProcess&) = delete;
+    ConsoleProcess& operator=(const ConsoleProcess&) = delete;
+
+    DWORD Id() const { return GetProcessId(process_.Get()); }
+    bool Ended(DWORD timeoutMs) const { return WaitForSingleObject(process_.Get(), timeoutMs) == WAIT_OBJECT_0; }
+    DWORD ExitCode() const {
+        DWORD code = 0;
+        GetExitCodeProcess(process_.Get(), &code);
+        return code;
+    }
+    std::string Output() const { return ReadAll(streams_.Path() + L"out"); }
+    std::string Errors() const { return ReadAll(streams_.Path() + L"err"); }
+
+private:
+    TempFolder streams_;
+    FileHandle process_;
+};
+
+// Runs the console program to its end in the given current folder.
+ConsoleRun RunConsole(const std::wstring& arguments, const std::wstring& currentFolder) {
+    const ConsoleProcess process(arguments, currentFolder);
+    if (!process.Ended(60000)) throw std::runtime_error("the console program did not end");
+    return ConsoleRun{process.ExitCode(), process.Output(), process.Errors()};
 }
 
 // Stands in for the window, so the list "Liste speichern" would save can be made here.
@@ -207,6 +223,25 @@ TEST_F(ConsoleProgramTest, AListFileAnotherProgramHoldsStaysAsItWas) {
     }
     EXPECT_EQ(ReadAll(list), "old list\r\n");
     EXPECT_EQ(FolderContent(temp_.Path() + L"out"), Entries{L"list.txt"}) << "nothing half-written beside it";
+}
+
+// Ctrl+C reaches every program of a console. The test gives itself a console
+// of its own (under Wine one started from a Unix shell may have one that sends
+// nothing), shares it with the program and lets its own handler take the Ctrl+C.
+TEST_F(ConsoleProgramTest, CtrlCEndsALongRunAtOnce) {
+    const std::wstring many = temp_.MakeManyEmptyJpegs(L"many", 20000);
+    FreeConsole();
+    if (!AllocConsole()) GTEST_SKIP() << "no console to send Ctrl+C through";
+    const auto keepTest = [](DWORD) -> BOOL { return TRUE; };
+    SetConsoleCtrlHandler(keepTest, TRUE);
+    const ConsoleProcess process(Quoted(many), temp_.Path());
+    Sleep(500);
+    ASSERT_FALSE(process.Ended(0)) << "the run ended before it could be broken off";
+    if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) GTEST_SKIP() << "the system sends no Ctrl+C";
+    EXPECT_TRUE(process.Ended(2000)) << "still running two seconds after Ctrl+C";
+    EXPECT_EQ(process.ExitCode(), static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
+    EXPECT_EQ(process.Output(), "") << "nothing half-written";
+    SetConsoleCtrlHandler(keepTest, FALSE);
 }
 
 }  // namespace
