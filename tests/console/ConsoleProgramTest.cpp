@@ -44,21 +44,22 @@ std::wstring ConsoleProgram() {
 
 // The console program started with its standard output and error going to
 // files, as a script that redirects them would; ended at the latest when it goes.
+// With toConsole both streams are the test's console instead.
 class ConsoleProcess {
 public:
-    ConsoleProcess(const std::wstring& arguments, const std::wstring& currentFolder, DWORD creationFlags = 0) {
+    ConsoleProcess(const std::wstring& arguments, const std::wstring& currentFolder, bool toConsole = false) {
         // The program writes through its own copies; these close at once, so the files can be read.
         const FileHandle output = InheritableNewFile(streams_.Path() + L"out");
         const FileHandle errors = InheritableNewFile(streams_.Path() + L"err");
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.dwFlags = toConsole ? 0 : STARTF_USESTDHANDLES;
         startup.hStdOutput = output.Get();
         startup.hStdError = errors.Get();
         const std::wstring program = ConsoleProgram();
         std::wstring commandLine = L"\"" + program + L"\" " + arguments;
         PROCESS_INFORMATION started{};
-        if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, creationFlags, nullptr,
+        if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                             currentFolder.c_str(), &startup, &started))
             throw std::runtime_error("the console program cannot be started");
         process_ = FileHandle(started.hProcess);
@@ -225,13 +226,80 @@ TEST_F(ConsoleProgramTest, AListFileAnotherProgramHoldsStaysAsItWas) {
     EXPECT_EQ(FolderContent(temp_.Path() + L"out"), Entries{L"list.txt"}) << "nothing half-written beside it";
 }
 
-// Ctrl+C reaches every program of a console. The test gives itself a console
-// of its own (under Wine one started from a Unix shell may have one that sends
-// nothing), shares it with the program and lets its own handler take the Ctrl+C.
+// A console of the test's own, which the programs it starts share. Under Wine
+// a test started from a Unix shell may have one that neither shows text nor
+// sends Ctrl+C, so the old one is left first.
+class OwnConsole {
+public:
+    OwnConsole() : made_((FreeConsole(), AllocConsole())) {
+        // Wide enough that no path wraps.
+        if (made_) SetConsoleScreenBufferSize(GetStdHandle(STD_OUTPUT_HANDLE), COORD{400, 200});
+    }
+    ~OwnConsole() { FreeConsole(); }
+    OwnConsole(const OwnConsole&) = delete;
+    OwnConsole& operator=(const OwnConsole&) = delete;
+
+    bool Made() const { return made_; }
+    // What the console shows, a line for each row, without the blanks at their ends.
+    std::wstring Shown() const {
+        HANDLE screen = GetStdHandle(STD_OUTPUT_HANDLE);
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        GetConsoleScreenBufferInfo(screen, &info);
+        std::wstring shown;
+        for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
+            std::wstring line(static_cast<size_t>(info.dwSize.X), L' ');
+            DWORD read = 0;
+            ReadConsoleOutputCharacterW(screen, line.data(), static_cast<DWORD>(line.size()), COORD{0, row}, &read);
+            line.resize(line.find_last_not_of(L' ') + 1);
+            shown += line + L"\n";
+        }
+        return shown;
+    }
+
+private:
+    bool made_;
+};
+
+TEST_F(ConsoleProgramTest, AConsoleShowsEveryNameAndTheCountLeftInPlace) {
+    const std::wstring pics = Pictures();
+    temp_.Write(L"pics\\\u5199\u771F.png", "bad");
+    const OwnConsole console;
+    if (!console.Made()) GTEST_SKIP() << "no console of its own";
+    const ConsoleProcess process(Quoted(pics), temp_.Path(), true);
+    ASSERT_TRUE(process.Ended(60000));
+    EXPECT_EQ(process.ExitCode(), 1u);
+    // The list as Unicode, one line each, and the count once at the end.
+    EXPECT_EQ(console.Shown(), pics + L"\\a.jpg\n" + pics + L"\\s\\c.jpg\n" + pics + L"\\Gr\u00FC\u00DFe.gif\n" +
+                                   pics + L"\\b.png\n" + pics + L"\\\u5199\u771F.png\n" +
+                                   L"6 Dateien geprüft, 5 möglicherweise fehlerhaft\n\n");
+}
+
+// Ctrl+C reaches every program of a console; the test's own handler keeps it alive.
+TEST_F(ConsoleProgramTest, TheCountMakesRoomForTheListAndStaysOnOneLine) {
+    const std::wstring many = temp_.MakeManyEmptyJpegs(L"many", 20000);
+    const OwnConsole console;
+    if (!console.Made()) GTEST_SKIP() << "no console of its own";
+    const ConsoleProcess process(Quoted(many), temp_.Path(), true);
+    ASSERT_TRUE(process.Ended(60000));
+    // The rows the console still holds: the end of the list, then the count once.
+    std::wstring shown = console.Shown();
+    const std::wstring count = L"20000 Dateien geprüft, 20000 möglicherweise fehlerhaft\n\n";
+    ASSERT_GE(shown.size(), count.size());
+    EXPECT_EQ(shown.substr(shown.size() - count.size()), count);
+    shown.resize(shown.size() - count.size());
+    // Every row above it one name whole, no count in between.
+    size_t rows = 0;
+    for (size_t start = 0, end; (end = shown.find(L'\n', start)) != std::wstring::npos; start = end + 1, ++rows) {
+        const std::wstring row = shown.substr(start, end - start);
+        EXPECT_TRUE(row.starts_with(many + L"\\") && row.ends_with(L".jpg")) << "row " << rows;
+    }
+    EXPECT_GT(rows, 100u);
+}
+
 TEST_F(ConsoleProgramTest, CtrlCEndsALongRunAtOnce) {
     const std::wstring many = temp_.MakeManyEmptyJpegs(L"many", 20000);
-    FreeConsole();
-    if (!AllocConsole()) GTEST_SKIP() << "no console to send Ctrl+C through";
+    const OwnConsole console;
+    if (!console.Made()) GTEST_SKIP() << "no console to send Ctrl+C through";
     const auto keepTest = [](DWORD) -> BOOL { return TRUE; };
     SetConsoleCtrlHandler(keepTest, TRUE);
     const ConsoleProcess process(Quoted(many), temp_.Path());
