@@ -2,6 +2,7 @@
 #include "check/CheckRun.h"
 #include "platform/UniqueHandle.h"
 
+#include "CollectingHost.h"
 #include "TempFolder.h"
 
 #include <windows.h>
@@ -94,25 +95,6 @@ ConsoleRun RunConsole(const std::wstring& arguments, const std::wstring& current
     return ConsoleRun{process.ExitCode(), process.Output(), process.Errors()};
 }
 
-// Stands in for the window, so the list "Liste speichern" would save can be made here.
-class ListingHost : public CheckRunHost {
-public:
-    ListingHost(std::wstring folder, bool subfolders) : folder_(std::move(folder)), subfolders_(subfolders) {}
-    std::wstring SourceFolderText() override { return folder_; }
-    void SetSourceFolderText(const std::wstring& text) override { folder_ = text; }
-    bool IncludeSubfolders() override { return subfolders_; }
-    void ClearSuspects() override { suspects.clear(); }
-    void AppendSuspect(const std::wstring& path) override { suspects.push_back(path); }
-    void ProcessPendingEvents() override {}
-    void DisableInputs() override {}
-    void EnableInputs() override {}
-    Entries suspects;
-
-private:
-    std::wstring folder_;
-    bool subfolders_;
-};
-
 class ConsoleProgramTest : public ::testing::Test {
 protected:
     // Bad a.jpg, b.png and Grüße.gif beside a good JPEG, and a bad c.jpg in the subfolder s.
@@ -127,7 +109,7 @@ protected:
 
     // The bytes "Liste speichern" writes after the window checked the folder.
     std::string SavedListOf(const std::wstring& folder, bool subfolders) const {
-        ListingHost host(folder, subfolders);
+        bench::CollectingHost host(folder, subfolders);
         RunCheck(host);
         const std::wstring file = temp_.Path() + L"saved\\list.txt";
         SaveList(file, host.suspects);
