@@ -61,10 +61,13 @@ int TimeConsoleRun(const std::wstring& folder) {
         throw Error(L"KestruneKonsole.exe cannot be started");
     const FileHandle process(started.hProcess);
     const FileHandle thread(started.hThread);
+    const Stopwatch probing;
     const WineCpu console("KestruneKonsole.exe");
+    // Finding the processes takes some 20 ms, which are the bench's, not the program's.
+    const double probed = probing.Seconds();
     ResumeThread(thread.Get());
     WaitForSingleObject(process.Get(), INFINITE);
-    const double seconds = watch.Seconds();
+    const double seconds = watch.Seconds() - probed;
     DWORD exitCode = 0;
     GetExitCodeProcess(process.Get(), &exitCode);
     if (exitCode > 1) throw Error(L"KestruneKonsole.exe failed with exit code " + std::to_wstring(exitCode));

@@ -119,6 +119,7 @@ TEST(Drop, AFolderFillsTheFieldOfTheGroupItLandsOnWithoutARun) {
     }
 }
 
+// During a run the window takes no drops, and one that was under way is ignored.
 TEST(Drop, IsIgnoredWhileACheckRunWorks) {
     Fixture fixture;
     const std::wstring many = fixture.ManyBadFiles();
@@ -127,6 +128,8 @@ TEST(Drop, IsIgnoredWhileACheckRunWorks) {
     program.StartCheck(many);
     ASSERT_TRUE(WaitUntil([&] { return program.ListCount() > 0; }));
     ASSERT_FALSE(program.Enabled(ids::Button1)) << "the run ended before a drop could be tried";
+    const auto acceptsDrops = [&] { return (GetWindowLongW(program.Window(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0; };
+    EXPECT_FALSE(acceptsDrops()) << "Explorer would offer to drop while the run works";
     const RemoteDrop onDestination(program, MiddleOf(program, ids::GroupBox4), {other});
     const RemoteDrop onSource(program, MiddleOf(program, ids::ListBox1), {other});
     ASSERT_TRUE(program.WaitIdle());
@@ -135,6 +138,7 @@ TEST(Drop, IsIgnoredWhileACheckRunWorks) {
     EXPECT_EQ(program.Text(ids::Edit2), L"");
     EXPECT_EQ(program.Text(ids::Edit1), many + L"\\");
     EXPECT_EQ(program.ListCount(), Fixture::kMany);
+    EXPECT_TRUE(acceptsDrops());
 }
 
 }  // namespace
