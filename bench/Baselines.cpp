@@ -4,12 +4,14 @@
 //   kestrune_baselines floor FOLDER      one search per folder, the per-file work only
 //   kestrune_baselines fivepass FOLDER   the check run walking the tree once per mask
 //   kestrune_baselines run FOLDER        the check run as the program makes it
+//   kestrune_baselines console FOLDER    KestruneKonsole.exe checking it, start to end
 //   kestrune_baselines endcost [CALLS]   the end check per call, 1 KB against 100 MB
 //   kestrune_baselines walkcost [ROUNDS] the end check of a 50 MB JPEG whose markers
 //                                        are walked, beside a plain read of it
 //   kestrune_baselines phone FOLDER      the end check per kind of photo in a phone tree
 
 #include "CollectingHost.h"
+#include "ConsoleRun.h"
 #include "EndCost.h"
 #include "FloorWalk.h"
 #include "PhoneCost.h"
@@ -56,7 +58,7 @@ constexpr WalkMode kWalkModes[] = {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: kestrune_baselines floor|fivepass|run FOLDER\n"
+                 "usage: kestrune_baselines floor|fivepass|run|console FOLDER\n"
                  "       kestrune_baselines endcost [CALLS]\n"
                  "       kestrune_baselines walkcost [ROUNDS]\n"
                  "       kestrune_baselines phone FOLDER\n");
@@ -114,6 +116,7 @@ int Main(int argc, wchar_t** argv) {
     if (mode == L"walkcost" && argc <= 3)
         return TimeWalkCost(argc == 3 ? _wtoi(argv[2]) : kDefaultWalkCostRounds);
     if (mode == L"phone" && argc == 3) return TimePhone(argv[2]);
+    if (mode == L"console" && argc == 3) return TimeConsoleRun(argv[2]);
     for (const WalkMode& walk : kWalkModes)
         if (mode == std::wstring(walk.name.begin(), walk.name.end()) && argc == 3) return TimeWalk(walk, argv[2]);
     return Usage();

@@ -8,15 +8,17 @@
 
 namespace kestrune::bench {
 
-// Stands in for the window, so a check run can be timed without one: it keeps
-// the suspects, takes subfolders along and has no events or inputs to serve.
+// Stands in for the window, so a check run can be timed or compared without
+// one: it keeps the suspects, takes subfolders along unless told otherwise and
+// has no events or inputs to serve.
 class CollectingHost : public CheckRunHost {
 public:
-    explicit CollectingHost(std::wstring folder) : folder_(std::move(folder)) {}
+    explicit CollectingHost(std::wstring folder, bool includeSubfolders = true)
+        : folder_(std::move(folder)), includeSubfolders_(includeSubfolders) {}
 
     std::wstring SourceFolderText() override { return folder_; }
     void SetSourceFolderText(const std::wstring& text) override { folder_ = text; }
-    bool IncludeSubfolders() override { return true; }
+    bool IncludeSubfolders() override { return includeSubfolders_; }
 
     void ClearSuspects() override { suspects.clear(); }
     void AppendSuspect(const std::wstring& path) override { suspects.push_back(path); }
@@ -29,6 +31,7 @@ public:
 
 private:
     std::wstring folder_;
+    bool includeSubfolders_;
 };
 
 }  // namespace kestrune::bench

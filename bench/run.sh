@@ -15,6 +15,8 @@
 #   bash bench/run.sh --jpeg    JPEGs whose markers are walked: a 50 MB JPEG beside
 #                               one plain read of it; a phone-like tree's check
 #                               beside its floor and per kind of photo, 7 rounds
+#   bash bench/run.sh --console KestruneKonsole.exe against the floor on a
+#                               100,000-file tree, 7 rounds
 #
 #   KESTRUNE_BENCH_ROUNDS  timed rounds per tree after the warm-up
 set -euo pipefail
@@ -23,7 +25,7 @@ export KESTRUNE_BUILD="${KESTRUNE_BUILD:-$root/build}"
 out="$root/bench/out"
 
 usage() {
-  echo "usage: bash bench/run.sh [--scale | --actions | --jpeg]" >&2
+  echo "usage: bash bench/run.sh [--scale | --actions | --jpeg | --console]" >&2
   exit 2
 }
 
@@ -179,6 +181,17 @@ jpeg_mode() {
   python3 "$root/bench/summarize.py" "$out/phonekinds.txt"
 }
 
+# The console program, started and waited for as a scheduled task is, with its
+# output redirected, on its own copy of the 100,000-file tree with 5 % broken.
+console() { kestrune_pin wine "$baselines_exe" console "$1" | tr -d '\r'; }
+
+console_mode() {
+  local rounds="${KESTRUNE_BENCH_ROUNDS:-7}"
+  tree console5
+  timed_rounds console5 "$rounds" floor console
+  summary console5
+}
+
 main() {
   local start=$SECONDS
   case "${1:-}" in
@@ -197,6 +210,10 @@ main() {
     --jpeg)
       prepare
       jpeg_mode
+      ;;
+    --console)
+      prepare
+      console_mode
       ;;
     *) usage ;;
   esac

@@ -49,11 +49,14 @@ def read_me(version_text):
 
 
 def entries(build, version_text):
-    with open(os.path.join(build, "Kestrune.exe"), "rb") as f:
-        exe = f.read()
+    # The window program and the console program beside it.
+    programs = []
+    for name in ("Kestrune.exe", "KestruneKonsole.exe"):
+        with open(os.path.join(build, name), "rb") as f:
+            programs.append((name, f.read()))
     with open(os.path.join(ROOT, "LICENSE"), encoding="utf-8") as f:
         licence = windows_text(f.read())
-    files = [("Kestrune.exe", exe), ("LIESMICH.txt", read_me(version_text)), ("LICENSE.txt", licence)]
+    files = programs + [("LIESMICH.txt", read_me(version_text)), ("LICENSE.txt", licence)]
     sums = "".join(f"{hashlib.sha256(data).hexdigest()}  {name}\n" for name, data in files)
     return files + [("SHA256SUMS.txt", sums.encode("ascii"))]
 

@@ -16,6 +16,8 @@ public:
     virtual void ClearSuspects() = 0;
     // Raises "Zeile kann nicht eingefügt werden" when the list refuses the entry.
     virtual void AppendSuspect(const std::wstring& path) = 0;
+    // Called once for every file the end check has judged, suspect or not.
+    virtual void FileChecked() {}
 
     virtual void ProcessPendingEvents() = 0;
     virtual void DisableInputs() = 0;

@@ -29,7 +29,9 @@ void ScanFiles(const std::wstring& folder, const FolderListing& listing, int mas
     listing.ForEachFile(maskIndex, [&](std::wstring_view name) {
         std::wstring path = folder;
         path.append(name);
-        if (IsSuspectFile(path)) {
+        const bool suspect = IsSuspectFile(path);
+        host.FileChecked();
+        if (suspect) {
             host.AppendSuspect(path);
             pacer.AfterAppend();
         } else {

@@ -51,4 +51,10 @@ std::wstring ExceptionText(const std::exception& error) {
     return FromAnsi(error.what());
 }
 
+std::wstring ErrorReportText(const std::exception& error) {
+    std::wstring text = ExceptionText(error);
+    if (!text.empty() && text.back() > L'.') text += L'.';
+    return text;
+}
+
 }  // namespace kestrune

@@ -30,4 +30,8 @@ std::wstring FileErrorText(const wchar_t* what, const std::wstring& path, unsign
 // Any exception's text, wide.
 std::wstring ExceptionText(const std::exception& error);
 
+// The text an error is reported with: its own, ended by a full stop unless its
+// last character is "." or comes before it.
+std::wstring ErrorReportText(const std::exception& error);
+
 }  // namespace kestrune

@@ -5,9 +5,11 @@
 #include "actions/SavedList.h"
 #include "check/CheckRun.h"
 #include "platform/FileServices.h"
+#include "platform/FolderFieldText.h"
 #include "platform/InputLock.h"
 #include "platform/PathText.h"
 #include "platform/ShellServices.h"
+#include "platform/window/AccessibleName.h"
 #include "platform/window/Application.h"
 #include "platform/window/Dpi.h"
 #include "ui/FolderPicker.h"
@@ -80,7 +82,8 @@ public:
     static constexpr uint64_t kAnswerMs = 50;
     static constexpr uint64_t kListMs = 200;
 
-    explicit WindowMoveAllHost(TMainForm& form) : form_(form), drawing_(form.ListBox1) {}
+    explicit WindowMoveAllHost(TMainForm& form)
+        : form_(form), drawing_(form.ListBox1), all_(static_cast<ULONGLONG>(form.ListBox1.Count())) {}
 
     std::wstring SourceFolderText() override { return form_.Edit1.Text(); }
     int EntryCount() override { return form_.ListBox1.Count(); }
@@ -95,10 +98,12 @@ public:
         ShowBox(L"Datei konnte nicht verschoben werden:\r\n" + entry, L"Fehler", MB_ICONERROR);
     }
     void AfterEntry() override {
+        ++done_;
         const uint64_t now = GetTickCount64();
         if (now - answeredAt_ < kAnswerMs) return;
         if (now - shownAt_ >= kListMs) {
             drawing_.Show();
+            form_.ShowProgress(done_, all_);
             shownAt_ = now;
         }
         Application.ProcessPaintAndSentMessages();
@@ -108,6 +113,8 @@ public:
 private:
     TMainForm& form_;
     TListDrawingHold drawing_;
+    const ULONGLONG all_;
+    ULONGLONG done_ = 0;
     uint64_t answeredAt_ = GetTickCount64();
     uint64_t shownAt_ = answeredAt_;
 };
@@ -127,11 +134,13 @@ TMainForm::TMainForm() {
     SaveDialog1.filter = L"Textdateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*";
     SaveDialog2.filter = L"Alle Dateien (*.*)|*.*";
     CreateFormWindow(L"JPEG/GIF/PNG/BMP-Kestrune", 633, 449);
+    ToolTip1.Create(Handle());
     CreateControls();
     DpiChanged();
     CheckBox1.SetChecked(true);
     SetDefaultButtonId(ids::Button5);
     SetFirstFocus(Edit1.Handle());
+    AcceptDroppedFiles(true);
 }
 
 void TMainForm::CreateControls() {
@@ -145,6 +154,10 @@ void TMainForm::CreateControls() {
         }
         HWND parent = entry.parent < 0 ? Handle() : description[static_cast<size_t>(entry.parent)].control(*this).Handle();
         control.Create(parent, entry.placement);
+        if (entry.hint) {
+            ToolTip1.Add(control.Handle(), entry.hint);
+            SetAccessibleName(control.Handle(), entry.hint);
+        }
     }
 }
 
@@ -155,6 +168,7 @@ void TMainForm::DpiChanged() {
         entry.control(*this).Place(Dpi(), fonts->For(entry.font));
     // A new font resets the list's item height.
     ListBox1.SetItemHeight(ScaleToDpi(13, Dpi()));
+    ToolTip1.SetFont(fonts->form.Handle());
     fonts_ = std::move(fonts);
 }
 
@@ -162,9 +176,27 @@ void TMainForm::SetInputsEnabled(bool enabled) {
     for (TControl* input : std::initializer_list<TControl*>{&Button1, &Button2, &Button3, &Button4, &Button5,
                                                             &Button6, &CheckBox1})
         input->SetEnabled(enabled);
+    // Nothing is dropped onto the fields while they wait for a long action.
+    AcceptDroppedFiles(enabled);
+    ShowBusy(!enabled);
 }
 
 void TMainForm::DisableInputs() { SetInputsEnabled(false); }
+
+void TMainForm::CheckAtStart(const std::wstring& path) {
+    Edit1.SetText(FolderFieldText(path));
+    Button1.PostClick();
+}
+
+// A folder dropped onto the destination group fills its field, anywhere else
+// the source field; of several, the first counts, and a file gives its folder.
+void TMainForm::FilesDropped(const DroppedFiles& files) {
+    // While a long action works the form takes no drops; one already on its
+    // way when the action began is ignored here, as the locked inputs are.
+    if (!Button1.Enabled() || files.Count() == 0) return;
+    const bool onDestination = ChildWindowFromPointEx(Handle(), files.Point(), CWP_SKIPINVISIBLE) == GroupBox4.Handle();
+    (onDestination ? Edit2 : Edit1).SetText(FolderFieldText(files.Path(0)));
+}
 
 void TMainForm::EnableInputs() { SetInputsEnabled(true); }
 

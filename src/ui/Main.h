@@ -5,6 +5,7 @@
 #include "platform/window/Form.h"
 #include "platform/window/ListBox.h"
 #include "platform/window/SaveDialog.h"
+#include "platform/window/ToolTip.h"
 #include "ui/MainFormDescription.h"
 
 #include <memory>
@@ -44,6 +45,7 @@ public:
     TLabel Label8;
     TSaveDialog SaveDialog1;
     TSaveDialog SaveDialog2;
+    TToolTip ToolTip1;
 
     void Button1Click();
     void Button2Click();
@@ -56,6 +58,9 @@ public:
 
     void DisableInputs();
     void EnableInputs();
+
+    // Started with a path: shows its folder in Edit1 and checks it at once.
+    void CheckAtStart(const std::wstring& path);
 
 private:
     friend std::wstring SelectFolder(const std::wstring& title, bool newStyle, const std::wstring& initialFolder);
@@ -70,6 +75,7 @@ private:
 
     void CreateControls();
     void DpiChanged() override;
+    void FilesDropped(const DroppedFiles& files) override;
     void SetInputsEnabled(bool enabled);
     std::vector<std::wstring> Entries() const;
     void RemoveSelectedEntry(int selected);

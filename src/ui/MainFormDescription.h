@@ -19,6 +19,8 @@ struct ControlDescription {
     void (TMainForm::*onClick)();
     bool isDefault;
     int icon = 0;  // shown instead of the caption on a button, see TButton::icon
+    // Shown as the control's tooltip and given as its name to screen readers; nullptr for none.
+    const wchar_t* hint = nullptr;
 };
 
 // Parents before their children; within each parent, in tab order.

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Proves the release package reproducible: the program is built a second time
+"""Proves the release package reproducible: both programs are built a second time
 in another folder, both builds are packaged, and the executables and the zips
-must match byte for byte; the executable carries no time, the zip's entries the
+must match byte for byte; the executables carry no time, the zip's entries the
 commit's time, in a fixed order with fixed attributes.
 
     check_release.py SOURCE_FOLDER BUILD_FOLDER BUILD_TYPE TOOLCHAIN_FILE
@@ -18,7 +18,16 @@ import unittest
 import zipfile
 
 SOURCE, BUILD, BUILD_TYPE, TOOLCHAIN = sys.argv[1:5]
-ENTRIES = ["Kestrune.exe", "LIESMICH.txt", "LICENSE.txt", "SHA256SUMS.txt"]
+EXECUTABLES = ["Kestrune.exe", "KestruneKonsole.exe"]
+ENTRIES = EXECUTABLES + ["LIESMICH.txt", "LICENSE.txt", "SHA256SUMS.txt"]
+
+
+def read_executables(build):
+    executables = {}
+    for name in EXECUTABLES:
+        with open(os.path.join(build, name), "rb") as f:
+            executables[name] = f.read()
+    return executables
 
 
 def package(build, out):
@@ -64,25 +73,27 @@ class Release(unittest.TestCase):
         rebuild = os.path.join(cls.work, "another-build")
         subprocess.run(["cmake", "-S", SOURCE, "-B", rebuild, "-G", "Ninja", f"-DCMAKE_TOOLCHAIN_FILE={TOOLCHAIN}",
                         f"-DCMAKE_BUILD_TYPE={BUILD_TYPE}"], check=True, stdout=subprocess.DEVNULL)
-        subprocess.run(["cmake", "--build", rebuild, "--target", "Kestrune"], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", rebuild, "--target", "Kestrune", "KestruneKonsole"], check=True,
+                       stdout=subprocess.DEVNULL)
         cls.path, cls.zip = package(BUILD, os.path.join(cls.work, "first"))
         time.sleep(1.1)  # a zip that took the time of writing would differ now
         _, cls.rebuilt_zip = package(rebuild, os.path.join(cls.work, "second"))
-        with open(os.path.join(BUILD, "Kestrune.exe"), "rb") as f:
-            cls.exe = f.read()
-        with open(os.path.join(rebuild, "Kestrune.exe"), "rb") as f:
-            cls.rebuilt_exe = f.read()
+        cls.executables = read_executables(BUILD)
+        cls.rebuilt_executables = read_executables(rebuild)
 
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.work, ignore_errors=True)
 
-    def test_the_executable_carries_no_time(self):
-        for name, stamp in pe_time_stamps(self.exe).items():
-            self.assertEqual(stamp, 0, name)
+    def test_the_executables_carry_no_time(self):
+        for program, image in self.executables.items():
+            for name, stamp in pe_time_stamps(image).items():
+                self.assertEqual(stamp, 0, f"{program}: {name}")
 
-    def test_two_builds_give_the_same_executable_and_zip(self):
-        self.assertEqual(hashlib.sha256(self.exe).hexdigest(), hashlib.sha256(self.rebuilt_exe).hexdigest())
+    def test_two_builds_give_the_same_executables_and_zip(self):
+        for name, image in self.executables.items():
+            self.assertEqual(hashlib.sha256(image).hexdigest(),
+                             hashlib.sha256(self.rebuilt_executables[name]).hexdigest(), name)
         self.assertEqual(self.zip, self.rebuilt_zip)
 
     def test_the_entries_carry_the_commit_time_in_a_fixed_order(self):
@@ -95,7 +106,8 @@ class Release(unittest.TestCase):
                 # A zip keeps its times to two seconds.
                 self.assertEqual(entry.date_time, time.gmtime(commit - commit % 2)[:6], entry.filename)
                 self.assertEqual((entry.create_system, entry.external_attr), (3, 0o100644 << 16), entry.filename)
-            self.assertEqual(archive.read("Kestrune.exe"), self.exe)
+            for name, image in self.executables.items():
+                self.assertEqual(archive.read(name), image, name)
 
     def test_the_texts_are_for_windows_and_the_sums_hold(self):
         with zipfile.ZipFile(self.path) as archive:
@@ -103,9 +115,10 @@ class Release(unittest.TestCase):
             self.assertEqual(read_me.count(b"\n"), read_me.count(b"\r\n"))
             self.assertIn("„Dateien überprüfen ...“".encode("cp1252"), read_me)
             self.assertIn(b"Windows 7", read_me)
+            self.assertIn(b"KestruneKonsole ORDNER [/O] [/L:DATEI]", read_me)
             self.assertIn(b"MIT License\r\n", archive.read("LICENSE.txt"))
             sums = archive.read("SHA256SUMS.txt").decode("ascii").splitlines()
-            self.assertEqual([line.split("  ")[1] for line in sums], ENTRIES[:3])
+            self.assertEqual([line.split("  ")[1] for line in sums], ENTRIES[:-1])
             for line in sums:
                 digest, name = line.split("  ")
                 self.assertEqual(hashlib.sha256(archive.read(name)).hexdigest(), digest, name)

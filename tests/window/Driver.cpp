@@ -147,13 +147,14 @@ std::vector<std::wstring> ComboItems(HWND combo) {
 
 int ComboSelection(HWND combo) { return static_cast<int>(Send(combo, CB_GETCURSEL)); }
 
-RunningProgram::RunningProgram(int showCommand, const std::wstring& currentFolder) {
+RunningProgram::RunningProgram(int showCommand, const std::wstring& currentFolder, const std::wstring& arguments) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = static_cast<WORD>(showCommand);
     const std::wstring program = BuiltFile(KESTRUNE_EXE_W);
     std::wstring commandLine = L"\"" + program + L"\"";
+    if (!arguments.empty()) commandLine += L" " + arguments;
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         currentFolder.empty() ? nullptr : currentFolder.c_str(), &startup, &process_.info))
         throw std::runtime_error("Kestrune.exe cannot be started");

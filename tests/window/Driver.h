@@ -30,7 +30,9 @@ struct ShownDialog {
 // the boxes it shows.
 class RunningProgram {
 public:
-    explicit RunningProgram(int showCommand = SW_SHOWNORMAL, const std::wstring& currentFolder = {});
+    // arguments: the command line after the program's name, as given.
+    explicit RunningProgram(int showCommand = SW_SHOWNORMAL, const std::wstring& currentFolder = {},
+                            const std::wstring& arguments = {});
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;

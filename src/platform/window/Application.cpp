@@ -92,9 +92,7 @@ int TApplication::MessageBox(const std::wstring& text, const std::wstring& capti
 }
 
 void TApplication::ShowException(const std::exception& error) {
-    std::wstring text = ExceptionText(error);
-    if (!text.empty() && text.back() > L'.') text += L'.';
-    MessageBox(text, title_, MB_OK | MB_ICONERROR);
+    MessageBox(ErrorReportText(error), title_, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace kestrune

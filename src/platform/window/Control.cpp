@@ -54,6 +54,11 @@ void TButton::Command(WORD code) {
     if (code == BN_CLICKED && onClick) onClick();
 }
 
+void TButton::PostClick() const {
+    PostMessageW(GetParent(Handle()), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Handle()), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Handle()));
+}
+
 DWORD TButton::Style() const {
     return WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | (icon ? BS_ICON : 0);
 }

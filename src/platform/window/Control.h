@@ -64,6 +64,8 @@ public:
     // the caption stays the button's text. Drawn 16 pixels wide at 96 pixels per inch.
     int icon = 0;
     void Command(WORD code) override;
+    // Clicks the button once the events waiting before it have been handled.
+    void PostClick() const;
 
 protected:
     const wchar_t* ClassName() const override { return WC_BUTTONW; }

@@ -64,6 +64,29 @@ void TForm::Show(int showCommand) {
     if (firstFocus_ && !IsIconic(handle_)) SetFocus(firstFocus_);
 }
 
+void TForm::ShowBusy(bool busy) {
+    busy_ = busy;
+    RefreshPointer();
+    if (busy)
+        taskbar_.Indeterminate(handle_);
+    else
+        taskbar_.Clear(handle_);
+}
+
+void TForm::ShowProgress(ULONGLONG done, ULONGLONG all) { taskbar_.Set(handle_, done, all); }
+
+// The pointer changes when it next moves; over the form it changes at once.
+void TForm::RefreshPointer() const {
+    POINT point;
+    if (!GetCursorPos(&point)) return;
+    HWND under = WindowFromPoint(point);
+    if (under != handle_ && !IsChild(handle_, under)) return;
+    SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under),
+                 MAKELPARAM(SendMessageW(under, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)), WM_MOUSEMOVE));
+}
+
+void TForm::AcceptDroppedFiles(bool accept) { DragAcceptFiles(handle_, accept); }
+
 int TForm::DefaultButtonId() const {
     HWND focus = GetFocus();
     if (focus && IsChild(handle_, focus) && IsPushButton(focus)) return GetDlgCtrlID(focus);
@@ -101,6 +124,16 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
         SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                      suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_SETCURSOR:
+        // Asked by every control under the pointer first.
+        if (!busy_) return DefWindowProcW(handle_, message, wParam, lParam);
+        SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+        return TRUE;
+    case WM_DROPFILES: {
+        const DroppedFiles files(reinterpret_cast<HDROP>(wParam));
+        Application.Guard([&] { FilesDropped(files); });
         return 0;
     }
     case WM_CLOSE:

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include "platform/window/Dpi.h"
+#include "platform/window/DroppedFiles.h"
+#include "platform/window/TaskbarProgress.h"
 
 namespace kestrune {
 
@@ -23,6 +25,12 @@ public:
     // The pixels per inch the form is drawn at.
     int Dpi() const { return dpi_; }
 
+    // Shows that a long action works: the pointer over the form is the one for
+    // work in the background, and the taskbar button shows progress without a
+    // measure until ShowProgress gives one. Both are cleared when it ends.
+    void ShowBusy(bool busy);
+    void ShowProgress(ULONGLONG done, ULONGLONG all);
+
 protected:
     void CreateFormWindow(const wchar_t* caption, int clientWidth, int clientHeight);
     void SetDefaultButtonId(int id) { defaultButtonId_ = id; }
@@ -31,12 +39,17 @@ protected:
     // Called when the form has moved to a display of another resolution, before
     // it takes its new size: the controls and fonts follow Dpi() here.
     virtual void DpiChanged() {}
+    // Lets files and folders be dropped onto the form from Explorer, or not.
+    void AcceptDroppedFiles(bool accept);
+    // Called with what was dropped; the point is in the form's client area.
+    virtual void FilesDropped(const DroppedFiles&) {}
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     int DefaultButtonId() const;
     SIZE FrameSize(int dpi) const;
+    void RefreshPointer() const;
 
     HWND handle_ = nullptr;
     HWND firstFocus_ = nullptr;
@@ -44,6 +57,8 @@ private:
     int clientWidth_ = 0;
     int clientHeight_ = 0;
     int dpi_ = kDesignDpi;
+    bool busy_ = false;
+    TTaskbarProgress taskbar_;
 };
 
 }  // namespace kestrune

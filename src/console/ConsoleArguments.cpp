@@ -1,0 +1,56 @@
+#include "console/ConsoleArguments.h"
+
+#include "platform/PathText.h"
+
+namespace kestrune {
+
+const wchar_t kConsoleUsage[] =
+    L"Prüft die Enden der JPEG-, GIF-, PNG- und BMP-Dateien eines Ordners und\r\n"
+    L"nennt jede möglicherweise fehlerhafte Datei, eine je Zeile.\r\n"
+    L"\r\n"
+    L"KestruneKonsole ORDNER [/O] [/L:DATEI]\r\n"
+    L"\r\n"
+    L"  ORDNER    der Ordner, der samt Unterordnern geprüft wird\r\n"
+    L"  /O        ohne Unterordner\r\n"
+    L"  /L:DATEI  schreibt die Liste in DATEI, wie \"Liste speichern\" es tut,\r\n"
+    L"            statt auf die Ausgabe\r\n"
+    L"  /?        zeigt diese Hilfe\r\n"
+    L"\r\n"
+    L"Rückgabewert: 0 keine verdächtige Datei, 1 verdächtige Dateien gefunden,\r\n"
+    L"2 ein Fehler.\r\n";
+
+namespace {
+
+bool IsOption(const std::wstring& argument) {
+    return !argument.empty() && (argument[0] == L'/' || argument[0] == L'-');
+}
+
+}  // namespace
+
+ConsoleArguments ParseConsoleArguments(const std::vector<std::wstring>& arguments) {
+    ConsoleArguments parsed;
+    bool folderGiven = false;
+    for (const std::wstring& argument : arguments) {
+        if (!IsOption(argument)) {
+            if (folderGiven) throw UsageError(L"Nur ein Ordner kann angegeben werden: \"" + argument + L"\"");
+            parsed.folder = argument;
+            folderGiven = true;
+            continue;
+        }
+        const std::wstring option = UpperAscii(argument.substr(1));
+        if (option == L"?") {
+            parsed.showUsage = true;
+        } else if (option == L"O") {
+            parsed.includeSubfolders = false;
+        } else if (option.starts_with(L"L:")) {
+            parsed.listFile = argument.substr(3);
+            if (parsed.listFile.empty()) throw UsageError(L"Nach " + argument + L" fehlt der Name der Datei");
+        } else {
+            throw UsageError(L"Unbekannte Option \"" + argument + L"\"");
+        }
+    }
+    if (!folderGiven && !parsed.showUsage) throw UsageError(L"Kein Ordner angegeben");
+    return parsed;
+}
+
+}  // namespace kestrune

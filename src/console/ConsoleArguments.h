@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/Error.h"
+
+#include <string>
+#include <vector>
+
+namespace kestrune {
+
+// What the console program was asked to do.
+struct ConsoleArguments {
+    std::wstring folder;
+    bool includeSubfolders = true;
+    // Where the list is saved instead of being written to standard output; empty for none.
+    std::wstring listFile;
+    bool showUsage = false;
+};
+
+// An argument the program does not understand.
+class UsageError : public Error {
+public:
+    using Error::Error;
+};
+
+// Reads the arguments after the program's name: one folder and the options,
+// which start with "/" or "-", in any case, and may stand anywhere:
+//   /O        leave out the subfolders
+//   /L:FILE   save the list to FILE
+//   /?        the usage text
+// Raises a UsageError with a German text for an unknown option, a second
+// folder, a missing file name or no folder at all.
+ConsoleArguments ParseConsoleArguments(const std::vector<std::wstring>& arguments);
+
+// The German usage text, lines ended by CR LF.
+extern const wchar_t kConsoleUsage[];
+
+}  // namespace kestrune

@@ -1,0 +1,55 @@
+#include "console/ConsoleCheckRunHost.h"
+
+#include "platform/Error.h"
+
+#include <windows.h>
+
+namespace kestrune {
+
+ConsoleCheckRunHost::ConsoleCheckRunHost(std::wstring folder, bool includeSubfolders, bool listsToOutput)
+    : folder_(std::move(folder)), includeSubfolders_(includeSubfolders),
+      showsList_(listsToOutput && output_.IsConsole()) {}
+
+void ConsoleCheckRunHost::AppendSuspect(const std::wstring& path) {
+    suspects_.push_back(path);
+    if (showsList_) unshown_ += path + L"\r\n";
+}
+
+void ConsoleCheckRunHost::ProcessPendingEvents() {
+    WriteShown();
+    if (errors_.IsConsole() && GetTickCount64() - progressAt_ >= kProgressMs) ShowProgress();
+}
+
+void ConsoleCheckRunHost::Finish() {
+    WriteShown();
+    if (!errors_.IsConsole()) return;
+    ShowProgress();
+    errors_.WriteText(L"\r\n");
+}
+
+void ConsoleCheckRunHost::WriteShown() {
+    if (unshown_.empty()) return;
+    // The list and the count may share one console: the count makes room and comes back later.
+    EraseProgress();
+    if (!output_.WriteText(unshown_)) throw Error(L"Die Liste kann nicht ausgegeben werden");
+    unshown_.clear();
+}
+
+void ConsoleCheckRunHost::ShowProgress() {
+    const std::wstring text = std::to_wstring(checked_) + L" Dateien geprüft, " +
+                              std::to_wstring(suspects_.size()) + L" möglicherweise fehlerhaft";
+    // Written over the last count, any rest of it blanked.
+    std::wstring line = L"\r" + text;
+    if (text.size() < progressLength_) line.append(progressLength_ - text.size(), L' ');
+    errors_.WriteText(line);
+    progressLength_ = text.size();
+    progressAt_ = GetTickCount64();
+}
+
+void ConsoleCheckRunHost::EraseProgress() {
+    if (progressLength_ == 0) return;
+    errors_.WriteText(L"\r" + std::wstring(progressLength_, L' ') + L"\r");
+    progressLength_ = 0;
+}
+
+}  // namespace kestrune

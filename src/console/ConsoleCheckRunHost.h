@@ -1,0 +1,56 @@
+#pragma once
+
+#include "check/CheckRunHost.h"
+#include "console/StandardStream.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+
+// The check run as the console program shows it. Suspects go to a console
+// as they are found, a few at a time; for a file or pipe they are kept and
+// written at the end, as one piece in the bytes of a saved list, since one
+// name that the code page cannot hold changes the whole encoding. When
+// standard error is a console it shows the count of checked and suspect
+// files in place, at most five times a second.
+class ConsoleCheckRunHost : public CheckRunHost {
+public:
+    static constexpr uint64_t kProgressMs = 200;
+
+    // listsToOutput: the suspects go to standard output, not to a file.
+    ConsoleCheckRunHost(std::wstring folder, bool includeSubfolders, bool listsToOutput);
+
+    std::wstring SourceFolderText() override { return folder_; }
+    void SetSourceFolderText(const std::wstring& text) override { folder_ = text; }
+    bool IncludeSubfolders() override { return includeSubfolders_; }
+    void ClearSuspects() override { suspects_.clear(); }
+    void AppendSuspect(const std::wstring& path) override;
+    void FileChecked() override { ++checked_; }
+    void ProcessPendingEvents() override;
+    void DisableInputs() override {}
+    void EnableInputs() override {}
+
+    // Writes what is still to be written and leaves the count on its own line.
+    void Finish();
+    const std::vector<std::wstring>& Suspects() const { return suspects_; }
+
+private:
+    void WriteShown();
+    void ShowProgress();
+    void EraseProgress();
+
+    StandardStream output_{STD_OUTPUT_HANDLE};
+    StandardStream errors_{STD_ERROR_HANDLE};
+    std::wstring folder_;
+    bool includeSubfolders_;
+    bool showsList_;
+    std::vector<std::wstring> suspects_;
+    std::wstring unshown_;
+    uint64_t checked_ = 0;
+    uint64_t progressAt_ = 0;
+    size_t progressLength_ = 0;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,68 @@
+#include "console/ConsoleProgram.h"
+
+#include "actions/SavedList.h"
+#include "check/CheckRun.h"
+#include "console/ConsoleArguments.h"
+#include "console/ConsoleCheckRunHost.h"
+#include "console/StandardStream.h"
+#include "platform/Error.h"
+#include "platform/FileServices.h"
+
+#include <windows.h>
+
+namespace kestrune {
+
+namespace {
+
+// A list file may be named relative to the current folder, as scripts do;
+// saving a list needs its folder.
+std::wstring FullPath(const std::wstring& path) {
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return path;
+    full.resize(length);
+    return full;
+}
+
+// Ctrl+C and Ctrl+Break end the program at once, with the code Windows gives
+// them, which no script mistakes for "no suspect"; Wine would end it with 0.
+BOOL WINAPI EndOnBreak(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
+int CheckFolder(const ConsoleArguments& arguments) {
+    const StandardStream output(STD_OUTPUT_HANDLE);
+    // The window passes over a missing folder with an empty list; a script must learn of it.
+    if (!FolderExists(arguments.folder)) throw Error(L"Ordner \"" + arguments.folder + L"\" nicht gefunden");
+    const bool toOutput = arguments.listFile.empty();
+    ConsoleCheckRunHost host(arguments.folder, arguments.includeSubfolders, toOutput);
+    RunCheck(host);
+    host.Finish();
+    if (!toOutput)
+        SaveList(FullPath(arguments.listFile), host.Suspects());
+    else if (!output.IsConsole() && !output.WriteBytes(EncodeSavedList(host.Suspects(), GetACP())))
+        throw Error(L"Die Liste kann nicht ausgegeben werden");
+    return host.Suspects().empty() ? kNoSuspect : kSuspectsFound;
+}
+
+}  // namespace
+
+int RunConsoleProgram(const std::vector<std::wstring>& arguments) {
+    SetConsoleCtrlHandler(EndOnBreak, TRUE);
+    const StandardStream errors(STD_ERROR_HANDLE);
+    try {
+        const ConsoleArguments parsed = ParseConsoleArguments(arguments);
+        if (!parsed.showUsage) return CheckFolder(parsed);
+        StandardStream(STD_OUTPUT_HANDLE).WriteText(kConsoleUsage);
+        return kNoSuspect;
+    } catch (const UsageError& error) {
+        errors.WriteText(ErrorReportText(error) + L"\r\nHilfe: KestruneKonsole /?\r\n");
+    } catch (const std::exception& error) {
+        errors.WriteText(ErrorReportText(error) + L"\r\n");
+    }
+    return kFailed;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kestrune {
+
+// The arguments of a command line after the program's name, split and
+// unquoted by the system's own rules, as the shell and "Senden an" quote them.
+std::vector<std::wstring> CommandLineArguments(const wchar_t* commandLine);
+
+}  // namespace kestrune

@@ -1,0 +1,298 @@
+#include "actions/SavedList.h"
+#include "check/CheckRun.h"
+#include "platform/UniqueHandle.h"
+
+#include "CollectingHost.h"
+#include "TempFolder.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kestrune::test {
+namespace {
+
+using Entries = std::vector<std::wstring>;
+
+const std::string kGoodJpeg = Bytes({0xFF, 0xD8, 0xFF, 0xFF, 0xD9});
+
+// What one run of the console program left: its exit code and both streams' bytes.
+struct ConsoleRun {
+    DWORD exitCode = 0;
+    std::string output;
+    std::string errors;
+};
+
+FileHandle InheritableNewFile(const std::wstring& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) throw std::runtime_error("cannot make a file for the program's output");
+    return file;
+}
+
+// The Windows path of the console program, which the build gives as a Unix path.
+std::wstring ConsoleProgram() {
+    std::wstring path = std::wstring(L"Z:") + KESTRUNE_KONSOLE_EXE_W;
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    return path;
+}
+
+// The console program started with its standard output and error going to
+// files, as a script that redirects them would; ended at the latest when it goes.
+// With toConsole both streams are the test's console instead.
+class ConsoleProcess {
+public:
+    ConsoleProcess(const std::wstring& arguments, const std::wstring& currentFolder, bool toConsole = false) {
+        // The program writes through its own copies; these close at once, so the files can be read.
+        const FileHandle output = InheritableNewFile(streams_.Path() + L"out");
+        const FileHandle errors = InheritableNewFile(streams_.Path() + L"err");
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = toConsole ? 0 : STARTF_USESTDHANDLES;
+        startup.hStdOutput = output.Get();
+        startup.hStdError = errors.Get();
+        const std::wstring program = ConsoleProgram();
+        std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+        PROCESS_INFORMATION started{};
+        if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                            currentFolder.c_str(), &startup, &started))
+            throw std::runtime_error("the console program cannot be started");
+        process_ = FileHandle(started.hProcess);
+        const FileHandle thread(started.hThread);
+    }
+    ~ConsoleProcess() {
+        if (!Ended(0)) TerminateProcess(process_.Get(), 99);
+        WaitForSingleObject(process_.Get(), 10000);
+    }
+    ConsoleProcess(const ConsoleProcess&) = delete;
+    ConsoleProcess& operator=(const ConsoleProcess&) = delete;
+
+    DWORD Id() const { return GetProcessId(process_.Get()); }
+    bool Ended(DWORD timeoutMs) const { return WaitForSingleObject(process_.Get(), timeoutMs) == WAIT_OBJECT_0; }
+    DWORD ExitCode() const {
+        DWORD code = 0;
+        GetExitCodeProcess(process_.Get(), &code);
+        return code;
+    }
+    std::string Output() const { return ReadAll(streams_.Path() + L"out"); }
+    std::string Errors() const { return ReadAll(streams_.Path() + L"err"); }
+
+private:
+    TempFolder streams_;
+    FileHandle process_;
+};
+
+// Runs the console program to its end in the given current folder.
+ConsoleRun RunConsole(const std::wstring& arguments, const std::wstring& currentFolder) {
+    const ConsoleProcess process(arguments, currentFolder);
+    if (!process.Ended(60000)) throw std::runtime_error("the console program did not end");
+    return ConsoleRun{process.ExitCode(), process.Output(), process.Errors()};
+}
+
+class ConsoleProgramTest : public ::testing::Test {
+protected:
+    // Bad a.jpg, b.png and Grüße.gif beside a good JPEG, and a bad c.jpg in the subfolder s.
+    std::wstring Pictures() const {
+        temp_.Write(L"pics\\b.png", "bad");
+        temp_.Write(L"pics\\a.jpg", "bad");
+        temp_.Write(L"pics\\good.jpg", kGoodJpeg);
+        temp_.Write(L"pics\\Gr\u00FC\u00DFe.gif", "bad");
+        temp_.Write(L"pics\\s\\c.jpg", "bad");
+        return temp_.Path() + L"pics";
+    }
+
+    // The bytes "Liste speichern" writes after the window checked the folder.
+    std::string SavedListOf(const std::wstring& folder, bool subfolders) const {
+        bench::CollectingHost host(folder, subfolders);
+        RunCheck(host);
+        const std::wstring file = temp_.Path() + L"saved\\list.txt";
+        SaveList(file, host.suspects);
+        return ReadAll(file);
+    }
+
+    ConsoleRun Run(const std::wstring& arguments) const { return RunConsole(arguments, temp_.Path()); }
+
+    TempFolder temp_;
+};
+
+std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
+
+TEST_F(ConsoleProgramTest, RedirectedOutputIsTheSavedListOfTheSameTree) {
+    const std::wstring pics = Pictures();
+    const ConsoleRun run = Run(Quoted(pics));
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_EQ(run.output, SavedListOf(pics, true));
+    EXPECT_EQ(run.output, EncodeSavedList({pics + L"\\a.jpg", pics + L"\\s\\c.jpg", pics + L"\\Gr\u00FC\u00DFe.gif",
+                                           pics + L"\\b.png"},
+                                          1252));
+    EXPECT_EQ(run.errors, "") << "nothing but errors goes to a redirected standard error";
+}
+
+TEST_F(ConsoleProgramTest, OptionsStandAnywhereInEitherFormAndCase) {
+    const std::wstring pics = Pictures();
+    const std::string withoutSubfolders = SavedListOf(pics, false);
+    // A quoted folder that ends in "\" doubles it, by the system's rules of quoting.
+    const std::wstring spellings[] = {L"/O " + Quoted(pics), Quoted(pics) + L" -o", L"-O " + Quoted(pics + L"\\\\")};
+    for (const std::wstring& arguments : spellings) {
+        SCOPED_TRACE(std::string(arguments.begin(), arguments.end()));
+        const ConsoleRun run = Run(arguments);
+        EXPECT_EQ(run.exitCode, 1u);
+        EXPECT_EQ(run.output, withoutSubfolders);
+    }
+}
+
+TEST_F(ConsoleProgramTest, ExitCodeSaysWhetherSuspectsWereFoundOrSomethingFailed) {
+    temp_.Write(L"clean\\good.jpg", kGoodJpeg);
+    temp_.Write(L"clean\\notes.txt", "not an image");
+    Pictures();
+    const struct {
+        std::wstring arguments;
+        DWORD exitCode;
+        const char* error;  // a part of the message on standard error
+    } cases[] = {
+        {Quoted(temp_.Path() + L"clean"), 0, ""},
+        {L"pics", 1, ""},
+        {Quoted(temp_.Path() + L"missing"), 2, "nicht gefunden"},
+        {L"pics /x", 2, "Unbekannte Option \"/x\""},
+        {L"pics clean", 2, "Nur ein Ordner"},
+        {L"/O", 2, "Kein Ordner angegeben"},
+        {L"pics /L:", 2, "fehlt der Name der Datei"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.arguments.begin(), c.arguments.end()));
+        const ConsoleRun run = Run(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
+        if (c.exitCode != 1) {
+            EXPECT_EQ(run.output, "");
+        }
+    }
+}
+
+TEST_F(ConsoleProgramTest, QuestionMarkShowsTheGermanUsage) {
+    const ConsoleRun run = Run(L"/?");
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_NE(run.output.find("KestruneKonsole ORDNER [/O] [/L:DATEI]\r\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("R\xFC" "ckgabewert"), std::string::npos) << run.output;
+}
+
+TEST_F(ConsoleProgramTest, ListFileHoldsTheSavedListEvenForNamesTheCodePageLacks) {
+    const std::wstring pics = Pictures();
+    temp_.Write(L"pics\\\u5199\u771F.png", "bad");
+    const ConsoleRun run = Run(Quoted(pics) + L" /l:" + Quoted(L"Listen\\neu.txt"));
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_EQ(run.output, "") << "the list goes to the file only";
+    const std::string saved = ReadAll(temp_.Path() + L"Listen\\neu.txt");
+    EXPECT_EQ(saved, SavedListOf(pics, true));
+    EXPECT_EQ(saved.rfind("\xEF\xBB\xBF", 0), 0u) << "UTF-8 with a byte-order mark";
+    EXPECT_NE(saved.find("\\\xE5\x86\x99\xE7\x9C\x9F.png\r\n"), std::string::npos);
+}
+
+TEST_F(ConsoleProgramTest, AListFileAnotherProgramHoldsStaysAsItWas) {
+    const std::wstring pics = Pictures();
+    const std::wstring list = temp_.Write(L"out\\list.txt", "old list\r\n");
+    {
+        const FileHandle holder(CreateFileW(list.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder.Valid());
+        const ConsoleRun run = Run(Quoted(pics) + L" /L:" + Quoted(list));
+        EXPECT_EQ(run.exitCode, 2u);
+        EXPECT_NE(run.errors.find("kann nicht erstellt werden"), std::string::npos) << run.errors;
+    }
+    EXPECT_EQ(ReadAll(list), "old list\r\n");
+    EXPECT_EQ(FolderContent(temp_.Path() + L"out"), Entries{L"list.txt"}) << "nothing half-written beside it";
+}
+
+// A console of the test's own, which the programs it starts share. Under Wine
+// a test started from a Unix shell may have one that neither shows text nor
+// sends Ctrl+C, so the old one is left first.
+class OwnConsole {
+public:
+    OwnConsole() : made_((FreeConsole(), AllocConsole())) {
+        // Wide enough that no path wraps.
+        if (made_) SetConsoleScreenBufferSize(GetStdHandle(STD_OUTPUT_HANDLE), COORD{400, 200});
+    }
+    ~OwnConsole() { FreeConsole(); }
+    OwnConsole(const OwnConsole&) = delete;
+    OwnConsole& operator=(const OwnConsole&) = delete;
+
+    bool Made() const { return made_; }
+    // What the console shows, a line for each row, without the blanks at their ends.
+    std::wstring Shown() const {
+        HANDLE screen = GetStdHandle(STD_OUTPUT_HANDLE);
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        GetConsoleScreenBufferInfo(screen, &info);
+        std::wstring shown;
+        for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
+            std::wstring line(static_cast<size_t>(info.dwSize.X), L' ');
+            DWORD read = 0;
+            ReadConsoleOutputCharacterW(screen, line.data(), static_cast<DWORD>(line.size()), COORD{0, row}, &read);
+            line.resize(line.find_last_not_of(L' ') + 1);
+            shown += line + L"\n";
+        }
+        return shown;
+    }
+
+private:
+    bool made_;
+};
+
+TEST_F(ConsoleProgramTest, AConsoleShowsEveryNameAndTheCountLeftInPlace) {
+    const std::wstring pics = Pictures();
+    temp_.Write(L"pics\\\u5199\u771F.png", "bad");
+    const OwnConsole console;
+    if (!console.Made()) GTEST_SKIP() << "no console of its own";
+    const ConsoleProcess process(Quoted(pics), temp_.Path(), true);
+    ASSERT_TRUE(process.Ended(60000));
+    EXPECT_EQ(process.ExitCode(), 1u);
+    // The list as Unicode, one line each, and the count once at the end.
+    EXPECT_EQ(console.Shown(), pics + L"\\a.jpg\n" + pics + L"\\s\\c.jpg\n" + pics + L"\\Gr\u00FC\u00DFe.gif\n" +
+                                   pics + L"\\b.png\n" + pics + L"\\\u5199\u771F.png\n" +
+                                   L"6 Dateien geprüft, 5 möglicherweise fehlerhaft\n\n");
+}
+
+// Ctrl+C reaches every program of a console; the test's own handler keeps it alive.
+TEST_F(ConsoleProgramTest, TheCountMakesRoomForTheListAndStaysOnOneLine) {
+    const std::wstring many = temp_.MakeManyEmptyJpegs(L"many", 20000);
+    const OwnConsole console;
+    if (!console.Made()) GTEST_SKIP() << "no console of its own";
+    const ConsoleProcess process(Quoted(many), temp_.Path(), true);
+    ASSERT_TRUE(process.Ended(60000));
+    // The rows the console still holds: the end of the list, then the count once.
+    std::wstring shown = console.Shown();
+    const std::wstring count = L"20000 Dateien geprüft, 20000 möglicherweise fehlerhaft\n\n";
+    ASSERT_GE(shown.size(), count.size());
+    EXPECT_EQ(shown.substr(shown.size() - count.size()), count);
+    shown.resize(shown.size() - count.size());
+    // Every row above it one name whole, no count in between.
+    size_t rows = 0;
+    for (size_t start = 0, end; (end = shown.find(L'\n', start)) != std::wstring::npos; start = end + 1, ++rows) {
+        const std::wstring row = shown.substr(start, end - start);
+        EXPECT_TRUE(row.starts_with(many + L"\\") && row.ends_with(L".jpg")) << "row " << rows;
+    }
+    EXPECT_GT(rows, 100u);
+}
+
+TEST_F(ConsoleProgramTest, CtrlCEndsALongRunAtOnce) {
+    const std::wstring many = temp_.MakeManyEmptyJpegs(L"many", 20000);
+    const OwnConsole console;
+    if (!console.Made()) GTEST_SKIP() << "no console to send Ctrl+C through";
+    const auto keepTest = [](DWORD) -> BOOL { return TRUE; };
+    SetConsoleCtrlHandler(keepTest, TRUE);
+    const ConsoleProcess process(Quoted(many), temp_.Path());
+    Sleep(500);
+    ASSERT_FALSE(process.Ended(0)) << "the run ended before it could be broken off";
+    if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) GTEST_SKIP() << "the system sends no Ctrl+C";
+    EXPECT_TRUE(process.Ended(2000)) << "still running two seconds after Ctrl+C";
+    EXPECT_EQ(process.ExitCode(), static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
+    EXPECT_EQ(process.Output(), "") << "nothing half-written";
+    SetConsoleCtrlHandler(keepTest, FALSE);
+}
+
+}  // namespace
+}  // namespace kestrune::test

@@ -1,0 +1,154 @@
+#include "Driver.h"
+#include "WindowTestFixtures.h"
+#include "ui/MainFormIds.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <oleacc.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kestrune::test {
+namespace {
+
+const int kFolderButtons[] = {ids::Button5, ids::Button6};
+
+// COM on the test's thread for as long as it asks for accessible objects.
+class ComThread {
+public:
+    ComThread() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    ~ComThread() { CoUninitialize(); }
+    ComThread(const ComThread&) = delete;
+    ComThread& operator=(const ComThread&) = delete;
+};
+
+// Moves the pointer to the middle of a control, as a hand on the mouse would.
+void PointAt(HWND control) {
+    RECT area;
+    GetWindowRect(control, &area);
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = MulDiv((area.left + area.right) / 2, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    move.mi.dy = MulDiv((area.top + area.bottom) / 2, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &move, sizeof move);
+}
+
+// The text of the program's tooltip while one shows, else empty.
+std::wstring ShownToolTip(const RunningProgram& program) {
+    struct Search {
+        DWORD processId;
+        std::wstring text;
+    } search{program.ProcessId(), {}};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner != s->processId || !IsWindowVisible(window) || ClassOf(window) != TOOLTIPS_CLASSW) return TRUE;
+            s->text = WindowText(window);
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.text;
+}
+
+TEST(FolderButtons, ShowTheirToolTipOnHover) {
+    RunningProgram program;
+    for (int id : kFolderButtons) {
+        SCOPED_TRACE(id);
+        // Away from both until no tooltip shows, so it shows anew for each.
+        ASSERT_TRUE(WaitUntil([&] {
+            PointAt(program.Control(ids::GroupBox3));
+            return ShownToolTip(program).empty();
+        }));
+        EXPECT_TRUE(WaitUntil([&] {
+            PointAt(program.Control(id));
+            return ShownToolTip(program) == L"Ordner auswählen";
+        }, 10000)) << std::string(ShownToolTip(program).begin(), ShownToolTip(program).end());
+        EXPECT_EQ(program.Text(id), L"1");
+    }
+}
+
+// A control's accessible object as a screen reader gets it, from outside the program.
+class AccessibleControl {
+public:
+    explicit AccessibleControl(HWND control) {
+        if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                              reinterpret_cast<void**>(&object_))))
+            object_ = nullptr;
+    }
+    ~AccessibleControl() {
+        if (object_) object_->Release();
+    }
+    AccessibleControl(const AccessibleControl&) = delete;
+    AccessibleControl& operator=(const AccessibleControl&) = delete;
+
+    bool Valid() const { return object_ != nullptr; }
+    std::wstring Name() const {
+        BSTR name = nullptr;
+        if (object_->get_accName(Self(), &name) != S_OK) return L"(none)";
+        std::wstring text = name ? name : L"";
+        SysFreeString(name);
+        return text;
+    }
+    long Role() const {
+        VARIANT role{};
+        return object_->get_accRole(Self(), &role) == S_OK && role.vt == VT_I4 ? role.lVal : -1;
+    }
+
+private:
+    static VARIANT Self() {
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        return self;
+    }
+    IAccessible* object_ = nullptr;
+};
+
+TEST(FolderButtons, GiveScreenReadersTheirNameAndStayButtons) {
+    const ComThread com;
+    RunningProgram program;
+    const AccessibleControl plainButton(program.Control(ids::Button1));
+    ASSERT_TRUE(plainButton.Valid());
+    EXPECT_EQ(plainButton.Name(), L"Dateien überprüfen ...");
+    for (int id : kFolderButtons) {
+        SCOPED_TRACE(id);
+        const AccessibleControl object(program.Control(id));
+        ASSERT_TRUE(object.Valid());
+        EXPECT_EQ(object.Name(), L"Ordner auswählen");
+        // Wine's object of a button has the role of a client area, Windows' that of a push button.
+        EXPECT_EQ(object.Role(), plainButton.Role()) << "the system's own object of a button";
+        EXPECT_EQ(program.Text(id), L"1");
+    }
+}
+
+// Which pointer the program shows cannot be read from another process under
+// Wine (its cursor handles are its own), so this sees that the pointer over the
+// window changes for the run and is the idle one again after it.
+TEST(BusyPointer, ChangesDuringACheckRunAndComesBackAfterIt) {
+    Fixture fixture;
+    const std::wstring many = fixture.ManyBadFiles();
+    RunningProgram program;
+    const auto pointerOverList = [&] {
+        PointAt(program.Control(ids::ListBox1));
+        CURSORINFO info{};
+        info.cbSize = sizeof info;
+        GetCursorInfo(&info);
+        return info.hCursor;
+    };
+    HCURSOR idle = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (idle = pointerOverList()) != nullptr; }));
+    program.StartCheck(many);
+    ASSERT_TRUE(WaitUntil([&] { return program.ListCount() > 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return pointerOverList() != idle || program.Enabled(ids::Button1); }));
+    EXPECT_FALSE(program.Enabled(ids::Button1)) << "the run ended before the pointer changed";
+    ASSERT_TRUE(program.WaitIdle());
+    EXPECT_TRUE(WaitUntil([&] { return pointerOverList() == idle; }));
+}
+
+}  // namespace
+}  // namespace kestrune::test
