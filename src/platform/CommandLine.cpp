@@ -21,7 +21,12 @@ std::vector<std::wstring> CommandLineArguments(const wchar_t* commandLine) {
     int count = 0;
     const std::unique_ptr<wchar_t*, LocalFreeDeleter> split(CommandLineToArgvW(commandLine, &count));
     if (!split) return {};
-    return std::vector<std::wstring>(split.get() + (count > 0 ? 1 : 0), split.get() + count);
+    std::vector<std::wstring> arguments(split.get() + (count > 0 ? 1 : 0), split.get() + count);
+    // The shell quotes a drive's root as "D:\", whose "\"" the system's rules
+    // read as a quote in the text. No path holds a quote, so it was the "\".
+    for (std::wstring& argument : arguments)
+        if (!argument.empty() && argument.back() == L'"') argument.back() = L'\\';
+    return arguments;
 }
 
 }  // namespace kestrune

@@ -20,6 +20,7 @@ TEST(CommandLine, SplitsAsTheShellQuotesAndLeavesOutTheProgram) {
     EXPECT_EQ(CommandLineArguments(L"Kestrune.exe"), Arguments{});
     EXPECT_EQ(CommandLineArguments(L"Kestrune.exe \"D:\\Fotos\\\\\""), Arguments{L"D:\\Fotos\\"});
     EXPECT_EQ(CommandLineArguments(L""), Arguments{});
+    EXPECT_EQ(CommandLineArguments(L"Kestrune.exe \"D:\\\""), Arguments{L"D:\\"});
 }
 
 TEST(FolderFieldText, AFolderGetsItsDelimiterAFileGivesItsFolderAnythingElseStays) {
