@@ -39,7 +39,7 @@ prepare() {
   actions_exe="$KESTRUNE_BUILD/bench/kestrune_actions_run.exe"
   trees="$WINEPREFIX/drive_c/bench-trees"
   mkdir -p "$out"
-  trap 'wineserver -k 2>/dev/null || true' EXIT
+  trap 'wineserver -k 2>/dev/null || true; kestrune_stop_display' EXIT
   restart_wineserver  # also makes the prefix, and with it drive_c, on a fresh machine
   echo "Timings are pinned to CPU $KESTRUNE_CPU (taskset, wineserver included) unless marked unpinned; $(wine --version 2>/dev/null)."
   echo "Machine load before the timings: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) CPUs."
