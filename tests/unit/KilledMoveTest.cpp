@@ -129,7 +129,7 @@ TEST(KilledMove, AMoveAcrossVolumesKilledDuringItsCopyLeavesTheSourceWholeAndNot
 
     EXPECT_TRUE(IsTheLargeFile(source)) << "the source is no longer whole";
     // The system removes the marked copy as it closes the killed process's handles.
-    test::WaitFor([&] { return FolderContent(volume.Path()).empty(); });
+    EXPECT_TRUE(test::WaitFor([&] { return FolderContent(volume.Path()).empty(); }));
     EXPECT_EQ(FolderContent(volume.Path()), std::vector<std::wstring>{}) << "left at the target";
     EXPECT_EQ(GetFileAttributesW(target.c_str()), INVALID_FILE_ATTRIBUTES);
 }
