@@ -65,17 +65,18 @@ std::wstring BesideThisProgram(const wchar_t* name) {
     return path.substr(0, path.rfind(L'\\') + 1) + name;
 }
 
-// A process that moves one file with the program's own move.
+// A process that moves one file with the program's own move. Started as this
+// test's debuggee, it can be stopped at a chosen system call and killed there.
 class MovingProcess {
 public:
-    MovingProcess(const std::wstring& from, const std::wstring& to) {
+    MovingProcess(const std::wstring& from, const std::wstring& to, bool debugged = false) : debugged_(debugged) {
         const std::wstring program = BesideThisProgram(L"kestrune_move_one.exe");
         std::wstring commandLine = L"\"" + program + L"\" \"" + from + L"\" \"" + to + L"\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION info{};
-        if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                            &startup, &info))
+        if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                            debugged ? DEBUG_ONLY_THIS_PROCESS : 0, nullptr, nullptr, &startup, &info))
             return;
         CloseHandle(info.hThread);
         process_ = FileHandle(info.hProcess);
@@ -90,11 +91,71 @@ public:
     void Kill() {
         if (!process_.Valid()) return;
         TerminateProcess(process_.Get(), 1);
+        // A debuggee ends only once its debugger has taken its last events.
+        while (debugged_ && stopped_.dwProcessId) {
+            ContinueDebugEvent(stopped_.dwProcessId, stopped_.dwThreadId, DBG_CONTINUE);
+            if (!WaitForDebugEvent(&stopped_, 30000) || stopped_.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT) break;
+        }
         WaitForSingleObject(process_.Get(), 30000);
+        process_ = FileHandle();
+    }
+
+    // Lets the debuggee run until its first call of SetFileInformationByHandle
+    // after the one that renamed its copy, and holds it there: the rename is
+    // done, whatever the move does next is not. False when it never gets there.
+    bool StopRightAfterTheRename() {
+        auto* const call = reinterpret_cast<uint8_t*>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetFileInformationByHandle")));
+        constexpr uint8_t kBreak = 0xCC;
+        uint8_t original = 0;
+        bool armed = false;
+        bool renamed = false;
+        for (;;) {
+            if (!WaitForDebugEvent(&stopped_, 60000)) return false;
+            DWORD answer = DBG_CONTINUE;
+            switch (stopped_.dwDebugEventCode) {
+            case CREATE_PROCESS_DEBUG_EVENT: CloseHandle(stopped_.u.CreateProcessInfo.hFile); break;
+            case LOAD_DLL_DEBUG_EVENT: CloseHandle(stopped_.u.LoadDll.hFile); break;
+            case EXIT_PROCESS_DEBUG_EVENT: stopped_ = {}; return false;
+            case EXCEPTION_DEBUG_EVENT: {
+                const EXCEPTION_RECORD& exception = stopped_.u.Exception.ExceptionRecord;
+                const bool atCall = exception.ExceptionAddress == call;
+                if (exception.ExceptionCode == EXCEPTION_BREAKPOINT && !armed) {
+                    // The loader's first break: every library is in place, and so is the call.
+                    if (!ReadProcessMemory(process_.Get(), call, &original, 1, nullptr) ||
+                        !WriteProcessMemory(process_.Get(), call, &kBreak, 1, nullptr))
+                        return false;
+                    armed = true;
+                } else if (exception.ExceptionCode == EXCEPTION_BREAKPOINT && atCall) {
+                    const FileHandle thread(OpenThread(THREAD_ALL_ACCESS, FALSE, stopped_.dwThreadId));
+                    CONTEXT context{};
+                    context.ContextFlags = CONTEXT_CONTROL | CONTEXT_INTEGER;
+                    if (!GetThreadContext(thread.Get(), &context)) return false;
+                    if (renamed) return true;
+                    renamed = context.Rdx == FileRenameInfo;
+                    // Past the call once with the original byte, one step, then armed again.
+                    WriteProcessMemory(process_.Get(), call, &original, 1, nullptr);
+                    context.Rip = reinterpret_cast<DWORD64>(call);
+                    context.EFlags |= 0x100;
+                    SetThreadContext(thread.Get(), &context);
+                } else if (exception.ExceptionCode == EXCEPTION_SINGLE_STEP) {
+                    WriteProcessMemory(process_.Get(), call, &kBreak, 1, nullptr);
+                } else {
+                    answer = DBG_EXCEPTION_NOT_HANDLED;
+                }
+                FlushInstructionCache(process_.Get(), call, 1);
+                break;
+            }
+            default: break;
+            }
+            ContinueDebugEvent(stopped_.dwProcessId, stopped_.dwThreadId, answer);
+        }
     }
 
 private:
     FileHandle process_;
+    bool debugged_;
+    DEBUG_EVENT stopped_{};  // the debuggee's event not yet answered, if any
 };
 
 // The one temporary file the move is writing on the volume, once it holds some
@@ -132,6 +193,26 @@ TEST(KilledMove, AMoveAcrossVolumesKilledDuringItsCopyLeavesTheSourceWholeAndNot
     EXPECT_TRUE(test::WaitFor([&] { return FolderContent(volume.Path()).empty(); }));
     EXPECT_EQ(FolderContent(volume.Path()), std::vector<std::wstring>{}) << "left at the target";
     EXPECT_EQ(GetFileAttributesW(target.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(KilledMove, AMoveKilledRightAfterTheRenameLeavesTheSourceAndTheCopyWhole) {
+    TempFolder temp;
+    SmallVolume volume(temp, L"volume", (kChunks + 64) * 1024);
+    KESTRUNE_SKIP_UNLESS_MOUNTED(volume);
+    const std::wstring source = temp.Path() + L"gross.jpg";
+    ASSERT_TRUE(WriteLargeFile(source));
+    const std::wstring target = volume.Path() + L"gross.jpg";
+
+    MovingProcess mover(source, target, true);
+    ASSERT_TRUE(mover.Started()) << "the moving program could not be started";
+    ASSERT_TRUE(mover.StopRightAfterTheRename()) << "the move was never seen to rename its copy";
+    // Held right there: the copy has its real name, the source is still in its place.
+    EXPECT_EQ(FolderContent(volume.Path()), std::vector<std::wstring>{L"gross.jpg"});
+    EXPECT_NE(GetFileAttributesW(source.c_str()), INVALID_FILE_ATTRIBUTES);
+    mover.Kill();
+    EXPECT_TRUE(IsTheLargeFile(source)) << "the source is no longer whole";
+    EXPECT_TRUE(IsTheLargeFile(target)) << "the copy under the real name is not whole";
+    EXPECT_EQ(FolderContent(volume.Path()), std::vector<std::wstring>{L"gross.jpg"});
 }
 
 }  // namespace
