@@ -172,47 +172,47 @@ std::wstring WaitForACopyUnderWay(const SmallVolume& volume, const MovingProcess
     return {};
 }
 
-TEST(KilledMove, AMoveAcrossVolumesKilledDuringItsCopyLeavesTheSourceWholeAndNothingAtTheTarget) {
-    TempFolder temp;
-    SmallVolume volume(temp, L"volume", (kChunks + 64) * 1024);
-    KESTRUNE_SKIP_UNLESS_MOUNTED(volume);
-    const std::wstring source = temp.Path() + L"gross.jpg";
-    ASSERT_TRUE(WriteLargeFile(source));
-    const std::wstring target = volume.Path() + L"gross.jpg";
+// A large source file and a second volume with room for its copy.
+class KilledMove : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KESTRUNE_SKIP_UNLESS_MOUNTED(volume_);
+        ASSERT_TRUE(WriteLargeFile(source_));
+    }
 
-    MovingProcess mover(source, target);
+    TempFolder temp_;
+    SmallVolume volume_{temp_, L"volume", (kChunks + 64) * 1024};
+    const std::wstring source_ = temp_.Path() + L"gross.jpg";
+    const std::wstring target_ = volume_.Path() + L"gross.jpg";
+};
+
+TEST_F(KilledMove, AMoveAcrossVolumesKilledDuringItsCopyLeavesTheSourceWholeAndNothingAtTheTarget) {
+    MovingProcess mover(source_, target_);
     ASSERT_TRUE(mover.Started()) << "the moving program could not be started";
-    const std::wstring copy = WaitForACopyUnderWay(volume, mover);
+    const std::wstring copy = WaitForACopyUnderWay(volume_, mover);
     mover.Kill();
     ASSERT_FALSE(copy.empty()) << "the move ended before it could be killed during its copy";
     EXPECT_NE(copy, L"gross.jpg") << "the copy was written under the real name";
     EXPECT_EQ(copy.rfind(L"~Kestrune-", 0), 0u) << "a temporary name a user could take for a photo: " << copy;
 
-    EXPECT_TRUE(IsTheLargeFile(source)) << "the source is no longer whole";
+    EXPECT_TRUE(IsTheLargeFile(source_)) << "the source is no longer whole";
     // The system removes the marked copy as it closes the killed process's handles.
-    EXPECT_TRUE(test::WaitFor([&] { return FolderContent(volume.Path()).empty(); }));
-    EXPECT_EQ(FolderContent(volume.Path()), std::vector<std::wstring>{}) << "left at the target";
-    EXPECT_EQ(GetFileAttributesW(target.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(test::WaitFor([&] { return FolderContent(volume_.Path()).empty(); }));
+    EXPECT_EQ(FolderContent(volume_.Path()), std::vector<std::wstring>{}) << "left at the target";
+    EXPECT_EQ(GetFileAttributesW(target_.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-TEST(KilledMove, AMoveKilledRightAfterTheRenameLeavesTheSourceAndTheCopyWhole) {
-    TempFolder temp;
-    SmallVolume volume(temp, L"volume", (kChunks + 64) * 1024);
-    KESTRUNE_SKIP_UNLESS_MOUNTED(volume);
-    const std::wstring source = temp.Path() + L"gross.jpg";
-    ASSERT_TRUE(WriteLargeFile(source));
-    const std::wstring target = volume.Path() + L"gross.jpg";
-
-    MovingProcess mover(source, target, true);
+TEST_F(KilledMove, AMoveKilledRightAfterTheRenameLeavesTheSourceAndTheCopyWhole) {
+    MovingProcess mover(source_, target_, true);
     ASSERT_TRUE(mover.Started()) << "the moving program could not be started";
     ASSERT_TRUE(mover.StopRightAfterTheRename()) << "the move was never seen to rename its copy";
     // Held right there: the copy has its real name, the source is still in its place.
-    EXPECT_EQ(FolderContent(volume.Path()), std::vector<std::wstring>{L"gross.jpg"});
-    EXPECT_NE(GetFileAttributesW(source.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(FolderContent(volume_.Path()), std::vector<std::wstring>{L"gross.jpg"});
+    EXPECT_NE(GetFileAttributesW(source_.c_str()), INVALID_FILE_ATTRIBUTES);
     mover.Kill();
-    EXPECT_TRUE(IsTheLargeFile(source)) << "the source is no longer whole";
-    EXPECT_TRUE(IsTheLargeFile(target)) << "the copy under the real name is not whole";
-    EXPECT_EQ(FolderContent(volume.Path()), std::vector<std::wstring>{L"gross.jpg"});
+    EXPECT_TRUE(IsTheLargeFile(source_)) << "the source is no longer whole";
+    EXPECT_TRUE(IsTheLargeFile(target_)) << "the copy under the real name is not whole";
+    EXPECT_EQ(FolderContent(volume_.Path()), std::vector<std::wstring>{L"gross.jpg"});
 }
 
 }  // namespace
