@@ -11,8 +11,8 @@ namespace kestrune {
 // handle closes, or takes the mark back. False when the system refuses.
 bool MarkForDeletion(HANDLE file, bool remove = true);
 
-// A file this program makes anew, open for writing with sharing denied. It
-// never replaces anything: making it fails when anything is at the path
+// A file this program makes anew, open for writing with sharing denied. Making
+// it never replaces anything: it fails when anything is at the path
 // already. From the moment it exists it is marked to be removed when its
 // handle closes, so a failure part-way, and a process ended from outside
 // before the file is whole, leave nothing behind; only Keep takes the mark
