@@ -68,16 +68,16 @@ bool MoveAcrossVolumes(const std::wstring& from, const std::wstring& to) {
         copy.Discard();
         return false;
     }
-    // A whole copy has the target's name now, so the source may go.
-    if (!RemoveWhenClosed(source.Get(), info.dwFileAttributes)) {
+    // The copy takes the source's times and attributes before the source may
+    // go, so that from then on a process ended at any instant leaves the move done.
+    const DWORD kept = info.dwFileAttributes & kKeptAttributes;
+    if (!SetTimesAndAttributes(copy.Handle(), &info, kept)) {
         copy.Discard();
         return false;
     }
-    // Last, as the system refuses to remove a read-only copy, and so that no
-    // step afterwards changes the times.
-    if (!SetTimesAndAttributes(copy.Handle(), &info, info.dwFileAttributes & kKeptAttributes)) {
-        MarkForDeletion(source.Get(), false);
-        SetTimesAndAttributes(source.Get(), nullptr, info.dwFileAttributes);
+    if (!RemoveWhenClosed(source.Get(), info.dwFileAttributes)) {
+        // The system refuses to remove a read-only copy.
+        SetTimesAndAttributes(copy.Handle(), nullptr, kept & ~FILE_ATTRIBUTE_READONLY);
         copy.Discard();
         return false;
     }
