@@ -24,6 +24,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -61,16 +62,19 @@ void MakeFiles(const std::wstring& root, const std::vector<std::wstring>& names)
     }
 }
 
-double FloorMove(const std::wstring& from, const std::wstring& to, const std::vector<std::wstring>& names) {
+// Each step below gives why its round cannot be published, or nothing.
+using Failure = std::string;
+
+Failure FloorMove(const std::wstring& from, const std::wstring& to, const std::vector<std::wstring>& names,
+                  double& seconds) {
     const Stopwatch watch;
     int failed = 0;
     for (const std::wstring& name : names) {
         CreateFolderChain(ExtractFolderPart(to + name));
         if (!RelocateFile(from + name, to + name)) ++failed;
     }
-    const double seconds = watch.Seconds();
-    if (failed) std::fprintf(stderr, "floor: %d files not moved\n", failed);
-    return seconds;
+    seconds = watch.Seconds();
+    return failed ? "floor: " + std::to_string(failed) + " files not moved" : Failure();
 }
 
 LRESULT Ask(HWND window, UINT message) {
@@ -79,27 +83,38 @@ LRESULT Ask(HWND window, UINT message) {
     return static_cast<LRESULT>(result);
 }
 
-void CheckAll(RunningProgram& program, int count) {
+// Waits until the click on this input has locked the inputs; only then can
+// their release mean the end of the action.
+bool WaitLocked(HWND input) {
+    return WaitUntil([&] { return !IsWindowEnabled(input); });
+}
+
+Failure CheckAll(RunningProgram& program, int count) {
     program.Click(ids::Button1);
-    WaitUntil([&] { return !program.Enabled(ids::Button1); }, 10000);
-    if (!program.WaitIdle(600000) || program.ListCount() != count)
-        std::fprintf(stderr, "check run listed %d of %d\n", program.ListCount(), count);
+    if (!WaitLocked(program.Control(ids::Button1))) return "the check run never locked the inputs";
+    if (!program.WaitIdle(600000)) return "the check run did not end";
+    if (program.ListCount() != count)
+        return "check run listed " + std::to_string(program.ListCount()) + " of " + std::to_string(count);
+    return {};
 }
 
 // Moves all through the window; gives its time, the longest wait for an
 // answer and whether the pings saw the list shrink while it went on.
-std::string MoveAllThroughWindow(RunningProgram& program) {
+Failure MoveAllThroughWindow(RunningProgram& program, std::string& figures) {
     HWND list = program.Control(ids::ListBox1);
     HWND moveAll = program.Control(ids::Button4);
     program.Click(ids::Button4);
     const Stopwatch run;
-    WaitUntil([&] { return !IsWindowEnabled(moveAll); }, 10000);
+    if (!WaitLocked(moveAll)) return "moving all never locked the inputs";
     std::set<LRESULT> lengthsSeen;
     const BusyWatch watch = WatchWhileBusy(program, moveAll, [&] { lengthsSeen.insert(Ask(list, LB_GETCOUNT)); });
-    char figures[160];
-    std::snprintf(figures, sizeof figures, "moveall_ms=%.0f moveall_longest_wait_ms=%.0f list_shrank_visibly=%s",
+    if (watch.programEnded) return "the program ended while it moved all";
+    if (program.ListCount() != 0) return std::to_string(program.ListCount()) + " entries not moved";
+    char text[160];
+    std::snprintf(text, sizeof text, "moveall_ms=%.0f moveall_longest_wait_ms=%.0f list_shrank_visibly=%s",
                   run.Seconds() * 1000, watch.longestWaitSeconds * 1000, lengthsSeen.size() > 2 ? "yes" : "no");
-    return figures;
+    figures = text;
+    return {};
 }
 
 HWND WaitForBox(DWORD processId, const std::wstring& caption) {
@@ -114,25 +129,26 @@ HWND WaitForBox(DWORD processId, const std::wstring& caption) {
     }
 }
 
-void TimeSave(RunningProgram& program, const std::wstring& file, size_t bytes) {
+Failure TimeSave(RunningProgram& program, const std::wstring& file, size_t bytes, std::string& figures) {
     DeleteFileW(file.c_str());
     program.Click(ids::Button3);
     const ShownDialog dialog = program.WaitForDialog();
     const Stopwatch saving;
-    program.ChooseFile(dialog, file);
+    if (!program.ChooseFile(dialog, file)) return "the save dialog did not take the file name";
     WIN32_FILE_ATTRIBUTE_DATA data{};
     while (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data) || data.nFileSizeLow != bytes) Sleep(1);
-    std::printf("save_ms=%.0f ", saving.Seconds() * 1000);
+    figures += "save_ms=" + std::to_string(std::lround(saving.Seconds() * 1000)) + " ";
+    return {};
 }
 
-void TimeDelete(RunningProgram& program, int position) {
+Failure TimeDelete(RunningProgram& program, int position, std::string& figures) {
     const std::wstring entry = program.ListItem(position);
     const int before = program.ListCount();
     program.Select(position);
     program.Click(ids::Button8);
     const ShownDialog question = program.WaitForDialog();
     const Stopwatch deleting;
-    program.Answer(question, L"Ja");
+    if (!program.Answer(question, L"Ja")) return "the delete question was not answered";
     const HWND done = WaitForBox(program.ProcessId(), L"Bestätigung");
     const double toBox = deleting.Seconds();
     PostMessageW(GetDlgItem(done, IDOK), BM_CLICK, 0, 0);
@@ -141,9 +157,26 @@ void TimeDelete(RunningProgram& program, int position) {
     while (Ask(list, LB_GETCOUNT) != before - 1) Sleep(1);
     Ask(program.Window(), WM_NULL);
     const double removal = removing.Seconds();
-    std::printf("delete_ms=%.0f delete_to_box_ms=%.0f delete_after_box_ms=%.0f ", (toBox + removal) * 1000,
-                toBox * 1000, removal * 1000);
+    char text[120];
+    std::snprintf(text, sizeof text, "delete_ms=%.0f delete_to_box_ms=%.0f delete_after_box_ms=%.0f",
+                  (toBox + removal) * 1000, toBox * 1000, removal * 1000);
+    figures += text;
     MakeEmptyFile(entry);
+    return {};
+}
+
+// Prints a round's figures, or says why they are left out; the first round
+// warms up and is shown apart. True when the round could be published.
+bool Publish(int round, const Failure& failure, const std::string& figures) {
+    if (!failure.empty()) {
+        std::fprintf(stderr, "round %d FAILED, not published: %s\n", round, failure.c_str());
+    } else if (round == 0) {
+        std::fprintf(stderr, "warm-up: %s\n", figures.c_str());
+    } else {
+        std::printf("%s\n", figures.c_str());
+        std::fflush(stdout);
+    }
+    return failure.empty();
 }
 
 }  // namespace
@@ -162,27 +195,33 @@ int wmain(int argc, wchar_t** argv) {
     MakeFiles(source, names);
 
     RunningProgram program;
-    program.Type(ids::Edit1, source);
-    program.Type(ids::Edit2, destination);
+    if (!program.Type(ids::Edit1, source) || !program.Type(ids::Edit2, destination)) {
+        std::fprintf(stderr, "kestrune_actions_run: the folders could not be typed in\n");
+        return 1;
+    }
+    bool published = true;
     // The first round warms the caches and makes the folders at both ends.
     for (int round = 0; round <= rounds; ++round) {
-        CheckAll(program, count);
-        const std::string window = MoveAllThroughWindow(program);
-        const double floor = FloorMove(destination, source, names);
-        std::fprintf(round == 0 ? stderr : stdout, "moveall_floor_ms=%.0f %s entries=%d\n", floor * 1000,
-                     window.c_str(), count);
-        std::fflush(stdout);
+        Failure failure = CheckAll(program, count);
+        const int entries = program.ListCount();
+        std::string window;
+        double floor = 0;
+        if (failure.empty()) failure = MoveAllThroughWindow(program, window);
+        if (failure.empty()) failure = FloorMove(destination, source, names, floor);
+        char figures[240];
+        std::snprintf(figures, sizeof figures, "moveall_floor_ms=%.0f %s entries=%d", floor * 1000, window.c_str(),
+                      entries);
+        published = Publish(round, failure, figures) && published;
     }
-    CheckAll(program, count);
+    Failure failure = CheckAll(program, count);
     size_t bytes = 0;
     for (const std::wstring& name : names) bytes += source.size() + name.size() + 2;
-    for (int round = 0; round < rounds; ++round) {
-        std::printf("entries=%d ", count);
-        TimeSave(program, root + L"liste.txt", bytes);
-        TimeDelete(program, count / 2);
-        std::printf("\n");
-        std::fflush(stdout);
-        CheckAll(program, count);
+    for (int round = 1; round <= rounds; ++round) {
+        std::string figures = "entries=" + std::to_string(program.ListCount()) + " ";
+        if (failure.empty()) failure = TimeSave(program, root + L"liste.txt", bytes, figures);
+        if (failure.empty()) failure = TimeDelete(program, count / 2, figures);
+        published = Publish(round, failure, figures) && published;
+        failure = CheckAll(program, count);
     }
-    return 0;
+    return published ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 // Windowless baselines for the timings of a check run. Each call prints one
 // line of name=value figures for the bench script to collect:
 //
-//   kestrune_baselines floor FOLDER      one search per folder, the per-file work only
+//   kestrune_baselines floor FOLDER      one search per folder, the per-file reads only
 //   kestrune_baselines fivepass FOLDER   the check run walking the tree once per mask
 //   kestrune_baselines run FOLDER        the check run as the program makes it
 //   kestrune_baselines console FOLDER    KestruneKonsole.exe checking it, start to end
@@ -48,12 +48,13 @@ size_t CheckRunSuspects(const std::wstring& folder) {
 struct WalkMode {
     std::string_view name;
     size_t (*walk)(const std::wstring& folder);
+    const char* counted;  // what the walk's result counts
 };
 
 constexpr WalkMode kWalkModes[] = {
-    {"floor", FloorWalk},
-    {"fivepass", CheckRunSuspects<PassListings>},
-    {"run", CheckRunSuspects<RunListings>},
+    {"floor", FloorWalk, "images"},
+    {"fivepass", CheckRunSuspects<PassListings>, "suspects"},
+    {"run", CheckRunSuspects<RunListings>, "suspects"},
 };
 
 int Usage() {
@@ -73,12 +74,12 @@ int TimeWalk(const WalkMode& mode, const std::wstring& folder) {
     const double programBefore = program.Seconds();
     const double serverBefore = server.Seconds();
     const Stopwatch watch;
-    const size_t suspects = mode.walk(folder);
+    const size_t counted = mode.walk(folder);
     const double seconds = watch.Seconds();
     const char* name = mode.name.data();
-    std::printf("%s_ms=%.0f %s_cpu_ms=%.0f %s_server_ms=%.0f suspects=%zu\n", name, seconds * 1000, name,
+    std::printf("%s_ms=%.0f %s_cpu_ms=%.0f %s_server_ms=%.0f %s=%zu\n", name, seconds * 1000, name,
                 (program.Seconds() - programBefore) * 1000, name, (server.Seconds() - serverBefore) * 1000,
-                suspects);
+                mode.counted, counted);
     return 0;
 }
 

@@ -6,8 +6,10 @@
 namespace kestrune::bench {
 
 // The least a check of the tree can cost: one search per folder, and on every
-// image file exactly the per-file work of a check run (the existence query,
-// then the end check). Returns the number of suspects.
+// image file exactly the per-file work of the program's end check as it stands
+// (one open with sharing denied, its reads, the close; the existence query only
+// for a file that cannot be opened). Judges nothing. Returns the number of
+// image files it opened and read.
 size_t FloorWalk(const std::wstring& folder);
 
 }  // namespace kestrune::bench

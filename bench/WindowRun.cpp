@@ -24,7 +24,10 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     RunningProgram program;
-    program.Type(ids::Edit1, argv[1]);
+    if (!program.Type(ids::Edit1, argv[1])) {
+        std::fprintf(stderr, "kestrune_window_run: the folder could not be typed in\n");
+        return 1;
+    }
     HWND checkButton = program.Control(ids::Button1);
 
     const WineCpu programCpu("Kestrune.exe");
@@ -36,7 +39,10 @@ int wmain(int argc, wchar_t** argv) {
     program.Click(ids::Button1);
     const Stopwatch run;
     // The click is taken once the inputs lock; only then can their release mean the end.
-    WaitUntil([&] { return !IsWindowEnabled(checkButton); }, 10000);
+    if (!WaitUntil([&] { return !IsWindowEnabled(checkButton); })) {
+        std::fprintf(stderr, "kestrune_window_run: the inputs never locked, so the run's end cannot be seen\n");
+        return 1;
+    }
 
     const BusyWatch watch = WatchWhileBusy(program, checkButton);
     if (watch.programEnded) {

@@ -44,7 +44,7 @@ prepare() {
   actions_exe="$KESTRUNE_BUILD/bench/kestrune_actions_run.exe"
   trees="$WINEPREFIX/drive_c/bench-trees"
   mkdir -p "$out"
-  trap 'wineserver -k 2>/dev/null || true' EXIT
+  trap 'wineserver -k 2>/dev/null || true; kestrune_stop_display' EXIT
   restart_wineserver  # also makes the prefix, and with it drive_c, on a fresh machine
   echo "Timings are pinned to CPU $KESTRUNE_CPU (taskset, wineserver included) unless marked unpinned; $(wine --version 2>/dev/null)."
   echo "Machine load before the timings: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) CPUs."
@@ -76,6 +76,27 @@ run() { kestrune_pin wine "$baselines_exe" run "$1" | tr -d '\r'; }
 # wait for an answer from the window and the program's peak working set.
 checkrun() { kestrune_pin wine "$window_exe" "$1" | tr -d '\r'; }
 
+# One round of the given measurements on a tree: their lines are appended to
+# FILE only when every one of them ended well and all that count suspects
+# listed the same number; otherwise the round is reported as failed.
+one_round() {
+  local label=$1 file=$2 tree=$3 lines="" line failed="" load
+  shift 3
+  load=$(cut -d' ' -f1 /proc/loadavg)
+  for measurement in "$@"; do
+    if line=$("$measurement" "$tree") && [ -n "$line" ]; then lines+="$line"$'\n'; else failed+=" $measurement failed;"; fi
+  done
+  if [ -z "$failed" ] && [ "$(grep -o 'suspects=[0-9]*' <<<"$lines" | sort -u | wc -l)" -gt 1 ]; then
+    failed=" listed different numbers of suspects ($(grep -o 'suspects=[0-9]*' <<<"$lines" | paste -sd' '));"
+  fi
+  if [ -n "$failed" ]; then
+    echo "$label ($load load) FAILED, not published:$failed"
+    return
+  fi
+  printf '%s' "$lines" >>"$file"
+  echo "$label ($load load): $(paste -sd' ' <<<"${lines%$'\n'}")"
+}
+
 # A warm-up walk brings the tree into the file cache; then ROUNDS rounds of the
 # given measurements in turn, so a slow phase of the machine hits each alike.
 timed_rounds() {
@@ -84,19 +105,17 @@ timed_rounds() {
   : >"$out/$name.txt"
   echo "== $name: warm-up, then $rounds rounds of: $*"
   floor "$tree" >/dev/null
-  for round in $(seq "$rounds"); do
-    for measurement in "$@"; do "$measurement" "$tree"; done |
-      tee -a "$out/$name.txt" | paste -sd' ' | sed "s/^/round $round ($(cut -d' ' -f1 /proc/loadavg) load): /"
-  done
+  for round in $(seq "$rounds"); do one_round "round $round" "$out/$name.txt" "$tree" "$@"; done
 }
 
-# One floor walk and one check run with Wine free to use every CPU, to set beside the pinned ones.
+# One floor walk and one check run with Wine free to use every CPU, to set
+# beside the pinned ones; in a file of their own, out of the pinned series.
 unpinned_round() {
   local name=$1
   echo "one floor run and one check run unpinned (KESTRUNE_CPU=none), wineserver restarted for it"
+  : >"$out/$name-unpinned.txt"
   KESTRUNE_CPU=none restart_wineserver
-  KESTRUNE_CPU=none floor "C:\\bench-trees\\$name" | sed 's/\bfloor_/floor_unpinned_/g' | tee -a "$out/$name.txt"
-  KESTRUNE_CPU=none checkrun "C:\\bench-trees\\$name" | sed 's/\bcheckrun_/checkrun_unpinned_/g' | tee -a "$out/$name.txt"
+  KESTRUNE_CPU=none one_round "unpinned" "$out/$name-unpinned.txt" "C:\\bench-trees\\$name" floor checkrun
   restart_wineserver
 }
 
@@ -115,6 +134,8 @@ standard_mode() {
   timed_rounds broken5 "$rounds" floor fivepass run checkrun
   unpinned_round broken5
   summary broken5
+  echo "-- broken5, one round unpinned:"
+  python3 "$root/bench/summarize.py" "$out/broken5-unpinned.txt"
   timed_rounds allbroken "$rounds" floor run checkrun
   summary allbroken
   echo "-- every image broken against 5 % broken, check run through the window (target <= 1.5 x):"
@@ -139,8 +160,10 @@ scale_mode() {
 actions_rounds() {
   local count=$1 rounds=$2
   echo "== moving all $count entries, saving and deleting one: a warm-up, then $rounds rounds"
-  kestrune_pin wine "$actions_exe" "C:\\bench-actions\\$count" "$count" "$rounds" 2>/dev/null | tr -d '\r' |
-    tee "$out/actions$count.txt"
+  # Its warnings and failed rounds show on stderr; a failed round is not in the figures.
+  kestrune_pin wine "$actions_exe" "C:\\bench-actions\\$count" "$count" "$rounds" | tr -d '\r' |
+    tee "$out/actions$count.txt" ||
+    echo "-- some rounds of moving all $count entries FAILED (said above); they are left out of the figures"
   echo "-- moving all $count entries, pinned to CPU $KESTRUNE_CPU (move all target <= 1.3 x its floor):"
   python3 "$root/bench/summarize.py" "$out/actions$count.txt"
 }

@@ -4,7 +4,8 @@
 Each line holds name=value fields. A field whose name ends in a unit (_ms, _us,
 _kb) is a figure; the first figure in the file is the baseline, and every other
 figure of the same unit is shown as a multiple of it, from the minima (the
-least disturbed run of each) and from the medians, except the figures that
+least disturbed run of each), from the medians and round by round (each
+round's figure against the same round's baseline), except the figures that
 have a target of their own. NAME_cpu_ms, NAME_server_ms and NAME_driver_ms are
 the processor time of the program, of its wineserver and of a measuring driver
 during NAME_ms; they are shown, with the first two summed, as shares of that
@@ -59,6 +60,15 @@ def ratios(values, base):
     return f"{min(values) / min(base):.2f} x (minima), {statistics.median(values) / statistics.median(base):.2f} x (medians)"
 
 
+def round_ratios(values, base):
+    """Each round's figure against the same round's baseline, when every round has both."""
+    if len(values) != len(base):
+        return ""
+    each = [value / baseline for value, baseline in zip(values, base)]
+    return (f"; per round {' '.join(f'{ratio:.2f}' for ratio in each)} "
+            f"(min {min(each):.2f}, median {statistics.median(each):.2f})")
+
+
 def compare(path, base_path, name):
     values, base = read(path)[0][name], read(base_path)[0][name]
     print(f"  {name} min {shown(min(values))} median {shown(statistics.median(values))} against "
@@ -89,7 +99,7 @@ def summarize(path, peak_ws_mb):
         elif wall in figures:
             versus = f"{statistics.median(values) / statistics.median(figures[wall]):.2f} of {wall} (medians)"
         elif unit(name) == unit(baseline):
-            versus = f"{ratios(values, figures[baseline])} {baseline}"
+            versus = f"{ratios(values, figures[baseline])} {baseline}{round_ratios(values, figures[baseline])}"
         else:
             versus = ""
         print(f"  {name:<26} {shown(min(values)):>8} {shown(statistics.median(values)):>8} "

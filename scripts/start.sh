@@ -6,4 +6,5 @@ bash "$root/scripts/build.sh"
 export KESTRUNE_BUILD="$root/build"
 . "$root/scripts/display.sh"
 kestrune_display
-exec bash "$root/scripts/wine-run.sh" "$KESTRUNE_BUILD/Kestrune.exe"
+# Not exec: this script stops the display it started once the program has ended.
+bash "$root/scripts/wine-run.sh" "$KESTRUNE_BUILD/Kestrune.exe"

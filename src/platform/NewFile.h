@@ -11,15 +11,19 @@ namespace kestrune {
 // handle closes, or takes the mark back. False when the system refuses.
 bool MarkForDeletion(HANDLE file, bool remove = true);
 
-// A file this program makes anew, open for writing with sharing denied. It
-// never replaces anything: making it fails when anything is at the path
-// already. Unless it is kept, it is removed again when it goes out of scope,
-// through its own handle, so a failure part-way leaves nothing behind and no
-// other file is ever touched.
+// A file this program makes anew, open for writing with sharing denied. Making
+// it never replaces anything: it fails when anything is at the path
+// already. From the moment it exists it is marked to be removed when its
+// handle closes, so a failure part-way, and a process ended from outside
+// before the file is whole, leave nothing behind; only Keep takes the mark
+// back. It is only ever removed through its own handle, so no other file is
+// ever touched.
 class NewFile {
 public:
-    NewFile(const std::wstring& path, DWORD attributes = FILE_ATTRIBUTE_NORMAL);
-    ~NewFile();
+    explicit NewFile(const std::wstring& path);
+    // A new file in the folder of path, under a name that no other file has and
+    // that no user takes for one of theirs: "~Kestrune-<process>-<n>.tmp".
+    static NewFile Beside(const std::wstring& path);
     NewFile(NewFile&&) = default;
     NewFile& operator=(NewFile&&) = delete;
 
@@ -30,13 +34,17 @@ public:
     bool Write(const void* data, size_t count);
     // Pushes what was written to the disk, where a full disk shows at the latest.
     bool Flush();
-    // Keeps the file when it goes out of scope.
-    void Keep() { keep_ = true; }
+    // Takes the mark back: the file stays when its handle closes.
+    bool Keep() { return MarkForDeletion(handle_.Get(), false); }
+    // Marks a kept file to be removed again, as when a step after Keep fails.
+    bool Discard() { return MarkForDeletion(handle_.Get()); }
+    // Gives the file another name in one step; a file already there is replaced
+    // only when asked. False, with the system's error, when refused.
+    bool Rename(const std::wstring& path, bool replaceExisting);
 
 private:
     FileHandle handle_;
     DWORD createError_ = 0;
-    bool keep_ = false;
 };
 
 }  // namespace kestrune

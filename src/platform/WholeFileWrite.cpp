@@ -2,7 +2,6 @@
 
 #include "platform/Error.h"
 #include "platform/NewFile.h"
-#include "platform/PathText.h"
 #include "platform/SystemPath.h"
 
 #include <windows.h>
@@ -26,33 +25,16 @@ void EnsureReplaceable(const std::wstring& path) {
     if (error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND) throw Error(FileErrorText(L"erstellt", path, error));
 }
 
-// A new file in the folder of path, under a name no other file has.
-NewFile MakeNewFileBeside(const std::wstring& path, std::wstring& name) {
-    const std::wstring stem = ExtractFolderPart(path) + L"~Kestrune-" + std::to_wstring(GetCurrentProcessId()) + L"-";
-    for (unsigned attempt = GetTickCount();; ++attempt) {
-        name = stem + std::to_wstring(attempt) + L".tmp";
-        NewFile file(name);
-        const DWORD error = file.CreateError();
-        if (error == ERROR_SUCCESS) return file;
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-            throw Error(FileErrorText(L"erstellt", path, error));
-    }
-}
-
 }  // namespace
 
 void WriteWholeFile(const std::wstring& path, std::string_view bytes) {
     EnsureReplaceable(path);
-    std::wstring newName;
-    {
-        NewFile file = MakeNewFileBeside(path, newName);
-        if (!file.Write(bytes.data(), bytes.size()) || !file.Flush()) throw Error(L"Stream-Schreibfehler");
-        file.Keep();
-    }
-    if (!MoveFileExW(SystemPath(newName).c_str(), SystemPath(path).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    NewFile file = NewFile::Beside(path);
+    if (file.CreateError() != ERROR_SUCCESS) throw Error(FileErrorText(L"erstellt", path, file.CreateError()));
+    if (!file.Write(bytes.data(), bytes.size()) || !file.Flush()) throw Error(L"Stream-Schreibfehler");
+    if (!file.Keep() || !file.Rename(path, true)) {
         const DWORD error = GetLastError();
-        DeleteFileW(SystemPath(newName).c_str());
+        file.Discard();
         throw Error(FileErrorText(L"erstellt", path, error));
     }
 }

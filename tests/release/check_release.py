@@ -76,7 +76,9 @@ class Release(unittest.TestCase):
         subprocess.run(["cmake", "--build", rebuild, "--target", "Kestrune", "KestruneKonsole"], check=True,
                        stdout=subprocess.DEVNULL)
         cls.path, cls.zip = package(BUILD, os.path.join(cls.work, "first"))
-        time.sleep(1.1)  # a zip that took the time of writing would differ now
+        # Zip times count in steps of 2 s: only more than 2 s apart does a zip that
+        # took the time of writing surely differ.
+        time.sleep(2.5)
         _, cls.rebuilt_zip = package(rebuild, os.path.join(cls.work, "second"))
         cls.executables = read_executables(BUILD)
         cls.rebuilt_executables = read_executables(rebuild)

@@ -144,7 +144,8 @@ bool MakeFolderLink(const std::wstring& link, const std::wstring& target) {
     const std::string unixTarget = UnixPath(target);
     const std::string unixLink = UnixPath(link);
     if (!unixTarget.empty() && !unixLink.empty()) {
-        if (StartUnixTool(L"ln", {"-s", unixTarget, unixLink})) WaitFor([&] { return Exists(link); });
+        if (!StartUnixTool(L"ln", {"-s", unixTarget, unixLink}) || !WaitFor([&] { return Exists(link); }))
+            return false;
     } else {
         CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
     }

@@ -14,6 +14,6 @@ std::string UnixPath(const std::wstring& path);
 bool StartUnixTool(const std::wstring& tool, const std::vector<std::string>& arguments);
 
 // Waits, polling, for up to a minute until done holds.
-bool WaitFor(const std::function<bool()>& done);
+[[nodiscard]] bool WaitFor(const std::function<bool()>& done);
 
 }  // namespace kestrune::test

@@ -214,23 +214,35 @@ TEST(WriteWholeFile, AFullDiskKeepsTheOldFileWhole) {
     EXPECT_EQ(FolderContent(volume.Path()), (std::vector<std::wstring>{L"fill", L"list.txt"}));
 }
 
-TEST(RelocateFile, MovesAcrossVolumesWithItsTimes) {
+TEST(RelocateFile, MovesAcrossVolumesWithItsTimesAndAttributes) {
     TempFolder temp;
-    SmallVolume volume(temp, L"volume", 256);
+    SmallVolume volume(temp, L"volume", 512);
     KESTRUNE_SKIP_UNLESS_MOUNTED(volume);
-    const std::wstring source = temp.Write(L"photo.jpg", std::string(100000, 'p'));
-    FILETIME written{0x12345678, 0x01D00000};
-    {
-        const FileHandle file(CreateFileW(source.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-        ASSERT_TRUE(SetFileTime(file.Get(), nullptr, nullptr, &written));
+    const FILETIME written{0x12345678, 0x01D00000};
+    struct MoveCase {
+        const wchar_t* name;
+        DWORD attributes;
+    };
+    const MoveCase cases[] = {{L"photo.jpg", FILE_ATTRIBUTE_NORMAL}, {L"locked.jpg", FILE_ATTRIBUTE_READONLY}};
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring source = temp.Write(c.name, std::string(100000, 'p'));
+        {
+            const FileHandle file(
+                CreateFileW(source.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(SetFileTime(file.Get(), nullptr, nullptr, &written));
+        }
+        ASSERT_TRUE(SetFileAttributesW(source.c_str(), c.attributes));
+        const std::wstring target = volume.Path() + c.name;
+        ASSERT_TRUE(RelocateFile(source, target));
+        EXPECT_FALSE(FileExists(source));
+        EXPECT_EQ(ReadAll(target), std::string(100000, 'p'));
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        ASSERT_TRUE(GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &data));
+        EXPECT_EQ(CompareFileTime(&data.ftLastWriteTime, &written), 0);
+        EXPECT_EQ(data.dwFileAttributes & FILE_ATTRIBUTE_READONLY, c.attributes & FILE_ATTRIBUTE_READONLY);
     }
-    const std::wstring target = volume.Path() + L"photo.jpg";
-    ASSERT_TRUE(RelocateFile(source, target));
-    EXPECT_FALSE(FileExists(source));
-    EXPECT_EQ(ReadAll(target), std::string(100000, 'p'));
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    ASSERT_TRUE(GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &data));
-    EXPECT_EQ(CompareFileTime(&data.ftLastWriteTime, &written), 0);
+    EXPECT_EQ(FolderContent(volume.Path()), (std::vector<std::wstring>{L"locked.jpg", L"photo.jpg"}));
 }
 
 TEST(RelocateFile, AFailedMoveAcrossVolumesLeavesNothingAtTheTarget) {

@@ -1,7 +1,5 @@
 #include "Driver.h"
 
-#include "ui/MainFormIds.h"
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -10,7 +8,7 @@ namespace kestrune::test {
 namespace {
 
 constexpr wchar_t kMainCaption[] = L"JPEG/GIF/PNG/BMP-Kestrune";
-constexpr UINT kSendTimeout = 10000;
+constexpr UINT kSendTimeout = kStepTimeoutMs;
 
 LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     DWORD_PTR result = 0;
@@ -71,8 +69,13 @@ void PostEnter(HWND target) {
 }
 
 // After it was answered, a dialog is gone or, when the system keeps it for later, hidden.
-bool WaitAnswered(const ShownDialog& dialog, DWORD timeoutMs) {
-    return WaitUntil([&] { return !IsWindow(dialog.handle) || !IsWindowVisible(dialog.handle); }, timeoutMs);
+bool Answered(HWND dialog) { return !IsWindow(dialog) || !IsWindowVisible(dialog); }
+
+bool HasVisibleButton(HWND dialog) {
+    const std::vector<HWND> children = ChildWindows(dialog);
+    return std::any_of(children.begin(), children.end(), [](HWND child) {
+        return IsWindowVisible(child) && lstrcmpiW(ClassOf(child).c_str(), L"Button") == 0;
+    });
 }
 
 }  // namespace
@@ -158,9 +161,8 @@ RunningProgram::RunningProgram(int showCommand, const std::wstring& currentFolde
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         currentFolder.empty() ? nullptr : currentFolder.c_str(), &startup, &process_.info))
         throw std::runtime_error("Kestrune.exe cannot be started");
-    WaitForInputIdle(Process(), 20000);
-    WaitUntil([&] { return (window_ = FindMainWindow(ProcessId())) != nullptr; });
-    if (!window_) {
+    WaitForInputIdle(Process(), kStepTimeoutMs);
+    if (!WaitUntil([&] { return (window_ = FindMainWindow(ProcessId())) != nullptr; })) {
         // No destructor runs after a throwing constructor: end the program here,
         // or it would outlive the test and hold its output open.
         Kill();
@@ -179,7 +181,7 @@ RunningProgram::ProcessHandles::~ProcessHandles() {
 
 void RunningProgram::Kill() {
     TerminateProcess(Process(), 1);
-    WaitForSingleObject(Process(), 10000);
+    WaitForSingleObject(Process(), kStepTimeoutMs);
 }
 
 bool RunningProgram::Close(DWORD timeoutMs) {
@@ -195,27 +197,32 @@ HWND RunningProgram::Control(int id) const {
     throw std::runtime_error("no control with id " + std::to_string(id));
 }
 
-void RunningProgram::StartCheck(const std::wstring& folder) {
-    Type(ids::Edit1, folder);
+bool RunningProgram::StartCheck(const std::wstring& folder) {
+    if (!Type(ids::Edit1, folder)) return false;
     Click(ids::Button1);
+    return true;
 }
 
 bool RunningProgram::CheckFolder(const std::wstring& folder, int listed) {
-    StartCheck(folder);
-    return WaitUntilListed(listed) && WaitIdle();
+    return StartCheck(folder) && WaitUntilListed(listed) && WaitIdle();
 }
 
-void RunningProgram::Type(int id, const std::wstring& text) {
+bool RunningProgram::Type(int id, const std::wstring& text) {
     HWND field = Control(id);
     Send(field, EM_SETSEL, 0, -1);
     PostMessageW(field, WM_CHAR, VK_BACK, 0);
     for (wchar_t c : text) PostMessageW(field, WM_CHAR, c, 1);
-    WaitUntil([&] { return Text(id) == text; }, 5000);
+    return WaitUntil([&] { return Text(id) == text; });
 }
 
 void RunningProgram::PressEnter(int id) { PostEnter(Control(id)); }
 
 void RunningProgram::Click(int id) { PostMessageW(Control(id), BM_CLICK, 0, 0); }
+
+bool RunningProgram::ClickHandled(int id) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(Control(id), BM_CLICK, 0, 0, SMTO_NORMAL, kStepTimeoutMs, &result) != 0;
+}
 
 std::wstring RunningProgram::Text(int id) const { return WindowText(Control(id)); }
 
@@ -290,21 +297,26 @@ void RunningProgram::Select(int index) {
 }
 
 bool RunningProgram::WaitIdle(DWORD timeoutMs) const {
-    return WaitUntil([&] { return Enabled(ids::Button1); }, timeoutMs);
+    // The inputs are freed one after another: wait for the last of them too.
+    return WaitUntil([&] { return std::all_of(std::begin(kLockedInputs), std::end(kLockedInputs),
+                                              [&](int id) { return Enabled(id); }); },
+                     timeoutMs);
 }
 
 ShownDialog RunningProgram::WaitForDialog(DWORD timeoutMs) const {
     ShownDialog dialog;
-    WaitUntil(
+    const bool shown = WaitUntil(
         [&] {
             const std::vector<HWND> dialogs = ProgramDialogs(ProcessId(), window_);
             if (dialogs.empty()) return false;
             dialog.handle = dialogs.front();
-            return true;
+            return HasVisibleButton(dialog.handle);
         },
         timeoutMs);
-    if (!dialog.handle) throw std::runtime_error("no dialog appeared");
-    Sleep(100);  // let it finish laying itself out
+    if (!shown) throw std::runtime_error("no dialog appeared");
+    // Its thread answers a sent message only once it is back in its message
+    // loop, which is after the dialog has laid itself out.
+    Send(dialog.handle, WM_NULL);
     dialog.caption = WindowText(dialog.handle);
     for (HWND child : ChildWindows(dialog.handle)) {
         if (!IsWindowVisible(child)) continue;
@@ -329,35 +341,35 @@ bool RunningProgram::NoDialogFor(DWORD ms) const {
 }
 
 bool RunningProgram::WaitClosed(const ShownDialog& dialog) {
-    return WaitUntil([&] { return !IsWindow(dialog.handle); }, 10000);
+    return WaitUntil([&] { return !IsWindow(dialog.handle); });
 }
 
-void RunningProgram::Answer(const ShownDialog& dialog, const std::wstring& button) const {
+bool RunningProgram::Answer(const ShownDialog& dialog, const std::wstring& button) const {
     for (HWND child : ChildWindows(dialog.handle)) {
         if (lstrcmpiW(ClassOf(child).c_str(), L"Button") == 0 && IsWindowVisible(child) &&
             WithoutMnemonic(WindowText(child)) == button) {
             PostMessageW(child, BM_CLICK, 0, 0);
-            WaitAnswered(dialog, 10000);
-            return;
+            return WaitUntil([&] { return Answered(dialog.handle); });
         }
     }
     throw std::runtime_error("the dialog has no such button");
 }
 
-void RunningProgram::ChooseFile(const ShownDialog& dialog, const std::wstring& path) const {
+bool RunningProgram::ChooseFile(const ShownDialog& dialog, const std::wstring& path) const {
     constexpr int kFileNameField = 0x47c;
     HWND field = DialogItem(dialog.handle, kFileNameField, L"Edit");
     Send(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
     PostMessageW(DialogItem(dialog.handle, IDOK, L"Button"), BM_CLICK, 0, 0);
-    WaitAnswered(dialog, 3000);
+    // A dialog that shows a box of its own is disabled meanwhile.
+    return WaitUntil([&] { return Answered(dialog.handle) || !IsWindowEnabled(dialog.handle); });
 }
 
-void RunningProgram::AnswerEnter(const ShownDialog& dialog) const {
+bool RunningProgram::AnswerEnter(const ShownDialog& dialog) const {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
     GetGUIThreadInfo(GetWindowThreadProcessId(dialog.handle, nullptr), &info);
     PostEnter(info.hwndFocus ? info.hwndFocus : dialog.handle);
-    WaitAnswered(dialog, 10000);
+    return WaitUntil([&] { return Answered(dialog.handle); });
 }
 
 }  // namespace kestrune::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/MainFormIds.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -9,8 +11,15 @@
 
 namespace kestrune::test {
 
+// Time enough for a step of the program on a loaded two-core machine under Wine.
+constexpr DWORD kStepTimeoutMs = 30000;
+
+// The inputs a check run or another long action locks, every one of them.
+inline constexpr int kLockedInputs[] = {ids::Button1, ids::Button2, ids::Button3, ids::Button4,
+                                        ids::Button5, ids::Button6, ids::CheckBox1};
+
 // Waits until the condition holds, polling; false after the timeout.
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 20000);
+[[nodiscard]] bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kStepTimeoutMs);
 
 // The Windows path of a file of the build, given its Unix path: Wine shows the
 // Unix root as drive Z:.
@@ -43,13 +52,18 @@ public:
     HANDLE Process() const { return process_.info.hProcess; }
 
     // Types the folder into the source field and clicks "Dateien überprüfen ...".
-    void StartCheck(const std::wstring& folder);
+    [[nodiscard]] bool StartCheck(const std::wstring& folder);
     // The same, then waits until the run has listed at least this many and ended.
-    bool CheckFolder(const std::wstring& folder, int listed);
-    // Replaces the field's text by typing it, character by character.
-    void Type(int id, const std::wstring& text);
+    [[nodiscard]] bool CheckFolder(const std::wstring& folder, int listed);
+    // Replaces the field's text by typing it, character by character, and
+    // waits until the field shows it.
+    [[nodiscard]] bool Type(int id, const std::wstring& text);
     void PressEnter(int id);
+    // Clicks without waiting, for a click that shows a box or starts a long action.
     void Click(int id);
+    // Clicks and returns once the program has handled the click, for a click
+    // after which no box is expected: nothing sent later can overtake it.
+    [[nodiscard]] bool ClickHandled(int id);
     std::wstring Text(int id) const;
     bool Enabled(int id) const;
     bool Checked(int id) const;
@@ -57,7 +71,7 @@ public:
     std::vector<std::wstring> ListItems() const;
     std::wstring ListItem(int index) const;
     int ListCount() const;
-    bool WaitUntilListed(int count, DWORD timeoutMs = 60000) const;
+    [[nodiscard]] bool WaitUntilListed(int count, DWORD timeoutMs = 2 * kStepTimeoutMs) const;
     int Selected() const;
     void Select(int index);
     // Scrolls the list so that this entry is its first visible one.
@@ -65,22 +79,25 @@ public:
     // What the screen shows of the control's client area, one 0x00RRGGBB value per pixel.
     std::vector<uint32_t> Pixels(int id) const;
 
-    // Waits until no check run or other long action holds the inputs locked.
-    bool WaitIdle(DWORD timeoutMs = 60000) const;
-    // Waits for a dialog of the program other than the main window.
-    ShownDialog WaitForDialog(DWORD timeoutMs = 20000) const;
-    bool NoDialogFor(DWORD ms) const;
+    // Waits until no check run or other long action holds any input locked.
+    [[nodiscard]] bool WaitIdle(DWORD timeoutMs = 2 * kStepTimeoutMs) const;
+    // Waits for a dialog of the program other than the main window, laid out
+    // with its buttons; raises an error when none comes.
+    ShownDialog WaitForDialog(DWORD timeoutMs = kStepTimeoutMs) const;
+    [[nodiscard]] bool NoDialogFor(DWORD ms) const;
     // Waits until a dialog has gone, after a box it showed was answered.
-    static bool WaitClosed(const ShownDialog& dialog);
-    // Clicks a dialog's button by its caption (mnemonic marks ignored).
-    void Answer(const ShownDialog& dialog, const std::wstring& button) const;
-    // Types a full path into a file dialog and confirms it.
-    void ChooseFile(const ShownDialog& dialog, const std::wstring& path) const;
-    // Presses Enter in a dialog, on whatever has its focus.
-    void AnswerEnter(const ShownDialog& dialog) const;
+    [[nodiscard]] static bool WaitClosed(const ShownDialog& dialog);
+    // Clicks a dialog's button by its caption (mnemonic marks ignored) and waits
+    // until the dialog has gone.
+    [[nodiscard]] bool Answer(const ShownDialog& dialog, const std::wstring& button) const;
+    // Types a full path into a file dialog and confirms it; waits until the
+    // dialog has gone or shows a box of its own, such as an overwrite prompt.
+    [[nodiscard]] bool ChooseFile(const ShownDialog& dialog, const std::wstring& path) const;
+    // Presses Enter in a dialog, on whatever has its focus, and waits until it has gone.
+    [[nodiscard]] bool AnswerEnter(const ShownDialog& dialog) const;
 
     // Asks the program to close and waits for it to end.
-    bool Close(DWORD timeoutMs = 20000);
+    [[nodiscard]] bool Close(DWORD timeoutMs = kStepTimeoutMs);
 
 private:
     // The started process and its first thread, closed when they go.

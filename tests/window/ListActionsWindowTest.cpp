@@ -32,7 +32,7 @@ protected:
 TEST_F(CheckedProgram, SavesTheListIntoANewFolderAndOverwritesOnConfirmation) {
     RunningProgram& program = *program_;
     program.Click(ids::Button3);
-    program.ChooseFile(program.WaitForDialog(), fixture_.Path() + L"neu\\liste");
+    ASSERT_TRUE(program.ChooseFile(program.WaitForDialog(), fixture_.Path() + L"neu\\liste"));
     const std::wstring saved = fixture_.Path() + L"neu\\liste.txt";
     ASSERT_TRUE(WaitUntil([&] { return !ReadAll(saved).empty(); }));
     const std::string narrow = "\r\n";
@@ -45,11 +45,10 @@ TEST_F(CheckedProgram, SavesTheListIntoANewFolderAndOverwritesOnConfirmation) {
     const std::wstring old = fixture_.Write(L"alt.txt", std::string(5000, 'x'));
     program.Click(ids::Button3);
     const ShownDialog dialog = program.WaitForDialog();
-    program.ChooseFile(dialog, old);
-    program.Answer(program.WaitForDialog(), L"Ja");
+    ASSERT_TRUE(program.ChooseFile(dialog, old));
+    ASSERT_TRUE(program.Answer(program.WaitForDialog(), L"Ja"));
     ASSERT_TRUE(RunningProgram::WaitClosed(dialog));
-    WaitUntil([&] { return ReadAll(old) == ReadAll(saved); });
-    EXPECT_EQ(ReadAll(old), ReadAll(saved));
+    EXPECT_TRUE(WaitUntil([&] { return ReadAll(old) == ReadAll(saved); })) << "the old file was not replaced";
     EXPECT_EQ(program.ListCount(), 3);
 }
 
@@ -61,8 +60,8 @@ TEST_F(CheckedProgram, AFileThatCannotBeCreatedIsReportedInGerman) {
         const FileHandle holder(CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         program.Click(ids::Button3);
         const ShownDialog dialog = program.WaitForDialog();
-        program.ChooseFile(dialog, held);
-        program.Answer(program.WaitForDialog(), L"Ja");
+        ASSERT_TRUE(program.ChooseFile(dialog, held));
+        ASSERT_TRUE(program.Answer(program.WaitForDialog(), L"Ja"));
         ASSERT_TRUE(RunningProgram::WaitClosed(dialog));
         report = program.WaitForDialog();
     }
@@ -71,7 +70,7 @@ TEST_F(CheckedProgram, AFileThatCannotBeCreatedIsReportedInGerman) {
     EXPECT_EQ(report.text.substr(0, start.size()), start) << report.text;
     EXPECT_GT(report.text.size(), start.size() + 1);
     EXPECT_EQ(report.text.back(), L'.');
-    program.Answer(report, L"OK");
+    ASSERT_TRUE(program.Answer(report, L"OK"));
     EXPECT_EQ(ReadAll(held), "old");
     EXPECT_EQ(program.ListCount(), 3);
 }
@@ -83,11 +82,11 @@ TEST_F(CheckedProgram, MovesOneEntryAndNeverReplacesAFile) {
     program.Click(ids::Button7);
     ShownDialog dialog = program.WaitForDialog();
     EXPECT_EQ(ComboItems(DialogItem(dialog.handle, 0x470)), (Entries{L"JPG-Dateien (*.jpg)", L"Alle Dateien (*.*)"}));
-    program.ChooseFile(dialog, other + L"a.jpg");
+    ASSERT_TRUE(program.ChooseFile(dialog, other + L"a.jpg"));
     ShownDialog done = program.WaitForDialog();
     EXPECT_EQ(done.caption, L"Bestätigung");
     EXPECT_EQ(done.text, L"Datei erfolgreich verschoben");
-    program.Answer(done, L"OK");
+    ASSERT_TRUE(program.Answer(done, L"OK"));
     EXPECT_EQ(program.ListItems(), (Entries{pics_ + L"s\\c.jpg", pics_ + L"b.png"}));
     EXPECT_EQ(program.Selected(), -1);
     EXPECT_EQ(ReadAll(other + L"a.jpg"), "bad");
@@ -98,14 +97,14 @@ TEST_F(CheckedProgram, MovesOneEntryAndNeverReplacesAFile) {
     program.Select(0);
     program.Click(ids::Button7);
     dialog = program.WaitForDialog();
-    program.ChooseFile(dialog, existing);
-    program.Answer(program.WaitForDialog(), L"Ja");
+    ASSERT_TRUE(program.ChooseFile(dialog, existing));
+    ASSERT_TRUE(program.Answer(program.WaitForDialog(), L"Ja"));
     ASSERT_TRUE(RunningProgram::WaitClosed(dialog));
     ShownDialog refused = program.WaitForDialog();
     EXPECT_EQ(refused.caption, L"Fehler");
     EXPECT_EQ(refused.text, L"Datei konnte nicht verschoben werden");
     EXPECT_TRUE(refused.hasIcon);
-    program.Answer(refused, L"OK");
+    ASSERT_TRUE(program.Answer(refused, L"OK"));
     EXPECT_EQ(ReadAll(existing), "keep me");
     EXPECT_EQ(ReadAll(pics_ + L"s\\c.jpg"), "bad");
     EXPECT_EQ(program.ListCount(), 2);
@@ -121,37 +120,37 @@ TEST_F(CheckedProgram, DeletesOnlyWhenTheAnswerIsYes) {
         EXPECT_EQ(question.caption, L"Sicherheitsabfrage");
         EXPECT_EQ(question.text, L"Datei wirklich löschen?");
         EXPECT_EQ(question.buttons, (Entries{L"Ja", L"Nein", L"Abbrechen"}));
-        program.Answer(question, answer);
+        ASSERT_TRUE(program.Answer(question, answer));
         EXPECT_EQ(ReadAll(victim), "bad");
         EXPECT_EQ(program.ListCount(), 3);
     }
     program.Select(2);
     program.Click(ids::Button8);
-    program.AnswerEnter(program.WaitForDialog());
+    ASSERT_TRUE(program.AnswerEnter(program.WaitForDialog()));
     const ShownDialog done = program.WaitForDialog();
     EXPECT_EQ(done.caption, L"Bestätigung");
     EXPECT_EQ(done.text, L"Datei erfolgreich gelöscht");
-    program.Answer(done, L"OK");
+    ASSERT_TRUE(program.Answer(done, L"OK"));
     EXPECT_EQ(GetFileAttributesW(victim.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(program.ListItems(), (Entries{pics_ + L"a.jpg", pics_ + L"s\\c.jpg"}));
     EXPECT_EQ(program.Selected(), -1);
 
     // Without a selection nothing happens.
-    program.Click(ids::Button8);
-    program.Click(ids::Button7);
-    EXPECT_TRUE(program.NoDialogFor(1000));
+    ASSERT_TRUE(program.ClickHandled(ids::Button8));
+    ASSERT_TRUE(program.ClickHandled(ids::Button7));
+    EXPECT_TRUE(program.NoDialogFor(500));
 }
 
 TEST_F(CheckedProgram, MovesAllBelowTheDestinationRebuildingSubfolders) {
     RunningProgram& program = *program_;
     // An existing target is never replaced; the entries after it still move.
     fixture_.Write(L"bad\\a.jpg", "older");
-    program.Type(ids::Edit2, fixture_.Path() + L"bad");
+    ASSERT_TRUE(program.Type(ids::Edit2, fixture_.Path() + L"bad"));
     program.Click(ids::Button4);
     const ShownDialog refused = program.WaitForDialog();
     EXPECT_EQ(refused.caption, L"Fehler");
     EXPECT_EQ(refused.text, L"Datei konnte nicht verschoben werden:\r\n" + pics_ + L"a.jpg");
-    program.Answer(refused, L"OK");
+    ASSERT_TRUE(program.Answer(refused, L"OK"));
     ASSERT_TRUE(program.WaitIdle());
     EXPECT_EQ(program.Text(ids::Edit2), fixture_.Path() + L"bad\\");
     EXPECT_EQ(program.ListItems(), Entries{pics_ + L"a.jpg"});
@@ -164,10 +163,10 @@ TEST_F(CheckedProgram, MovesAllBelowTheDestinationRebuildingSubfolders) {
 
 TEST_F(CheckedProgram, AnEditedSourceFieldNeverSendsFilesAstray) {
     RunningProgram& program = *program_;
-    program.Type(ids::Edit1, fixture_.Path() + L"p\\");
-    program.Type(ids::Edit2, fixture_.Path() + L"bad\\");
+    ASSERT_TRUE(program.Type(ids::Edit1, fixture_.Path() + L"p\\"));
+    ASSERT_TRUE(program.Type(ids::Edit2, fixture_.Path() + L"bad\\"));
     program.Click(ids::Button4);
-    for (int box = 0; box < 3; ++box) program.Answer(program.WaitForDialog(), L"OK");
+    for (int box = 0; box < 3; ++box) ASSERT_TRUE(program.Answer(program.WaitForDialog(), L"OK"));
     ASSERT_TRUE(program.WaitIdle());
     EXPECT_EQ(program.ListCount(), 3);
     EXPECT_EQ(ReadAll(pics_ + L"a.jpg"), "bad");
@@ -182,13 +181,13 @@ TEST_F(CheckedProgram, SavingOverAListOnAFullDiskKeepsTheOldList) {
     RunningProgram& program = *program_;
     program.Click(ids::Button3);
     const ShownDialog dialog = program.WaitForDialog();
-    program.ChooseFile(dialog, old);
-    program.Answer(program.WaitForDialog(), L"Ja");
+    ASSERT_TRUE(program.ChooseFile(dialog, old));
+    ASSERT_TRUE(program.Answer(program.WaitForDialog(), L"Ja"));
     ASSERT_TRUE(RunningProgram::WaitClosed(dialog));
     const ShownDialog report = program.WaitForDialog();
     EXPECT_EQ(report.caption, L"Kestrune");
     EXPECT_EQ(report.text, L"Stream-Schreibfehler.");
-    program.Answer(report, L"OK");
+    ASSERT_TRUE(program.Answer(report, L"OK"));
     EXPECT_EQ(ReadAll(old), "die alte Liste");
     EXPECT_EQ(FolderContent(volume.Path()), (Entries{L"fill", L"liste.txt"}));
     EXPECT_EQ(program.ListCount(), 3);
@@ -201,10 +200,10 @@ TEST_F(CheckedProgram, MovingOneOntoAFullDiskLeavesNothingBehind) {
     RunningProgram& program = *program_;
     program.Select(0);
     program.Click(ids::Button7);
-    program.ChooseFile(program.WaitForDialog(), volume.Path() + L"a.jpg");
+    ASSERT_TRUE(program.ChooseFile(program.WaitForDialog(), volume.Path() + L"a.jpg"));
     const ShownDialog refused = program.WaitForDialog();
     EXPECT_EQ(refused.text, L"Datei konnte nicht verschoben werden");
-    program.Answer(refused, L"OK");
+    ASSERT_TRUE(program.Answer(refused, L"OK"));
     EXPECT_EQ(ReadAll(pics_ + L"a.jpg"), "bad");
     EXPECT_EQ(program.ListCount(), 3);
     EXPECT_EQ(FolderContent(volume.Path()), Entries{L"fill"});
@@ -217,12 +216,12 @@ TEST_F(CheckedProgram, MovingAllOntoAFullDiskLeavesNothingHalfWritten) {
     volume.Fill();
     RunningProgram& program = *program_;
     const Entries listed = program.ListItems();
-    program.Type(ids::Edit2, volume.Path() + L"bad");
+    ASSERT_TRUE(program.Type(ids::Edit2, volume.Path() + L"bad"));
     program.Click(ids::Button4);
     for (const std::wstring& entry : listed) {
         const ShownDialog refused = program.WaitForDialog();
         EXPECT_EQ(refused.text, L"Datei konnte nicht verschoben werden:\r\n" + entry);
-        program.Answer(refused, L"OK");
+        ASSERT_TRUE(program.Answer(refused, L"OK"));
         ASSERT_TRUE(RunningProgram::WaitClosed(refused));
     }
     ASSERT_TRUE(program.WaitIdle());
@@ -237,17 +236,17 @@ TEST(ListActions, DeletesTheSelectedEntryWhileARunGoesOn) {
     Fixture fixture;
     const std::wstring many = fixture.ManyBadFiles();
     RunningProgram program;
-    program.StartCheck(many);
-    ASSERT_TRUE(program.WaitUntilListed(1));
+    ASSERT_TRUE(program.StartCheck(many));
+    ASSERT_TRUE(program.WaitUntilListed(2));
     program.Select(0);
     const std::wstring victim = program.ListItem(0);
     const std::wstring next = program.ListItem(1);
     program.Click(ids::Button8);
-    program.Answer(program.WaitForDialog(), L"Ja");
+    ASSERT_TRUE(program.Answer(program.WaitForDialog(), L"Ja"));
     const ShownDialog done = program.WaitForDialog();
     EXPECT_EQ(done.text, L"Datei erfolgreich gelöscht");
     EXPECT_FALSE(program.Enabled(ids::Button1)) << "the run should still be going on";
-    program.Answer(done, L"OK");
+    ASSERT_TRUE(program.Answer(done, L"OK"));
     ASSERT_TRUE(program.WaitIdle());
     EXPECT_EQ(program.ListCount(), Fixture::kMany - 1);
     EXPECT_EQ(program.ListItem(0), next) << "another entry than the selected one left the list";
@@ -256,9 +255,9 @@ TEST(ListActions, DeletesTheSelectedEntryWhileARunGoesOn) {
 
 TEST(ListActions, MoveAllWithAnEmptyListOnlyNormalisesTheDestination) {
     RunningProgram program;
-    program.Type(ids::Edit2, L"X:\\ziel");
-    program.Click(ids::Button4);
-    ASSERT_TRUE(WaitUntil([&] { return program.Text(ids::Edit2) == L"X:\\ziel\\"; }));
+    ASSERT_TRUE(program.Type(ids::Edit2, L"X:\\ziel"));
+    ASSERT_TRUE(program.ClickHandled(ids::Button4));
+    EXPECT_EQ(program.Text(ids::Edit2), L"X:\\ziel\\");
     EXPECT_TRUE(program.NoDialogFor(500));
 }
 
@@ -293,8 +292,8 @@ TEST_F(CheckedProgram, OpensTheSelectedEntryWithItsAssociatedProgram) {
     RunningProgram fresh;
     ASSERT_TRUE(fresh.CheckFolder(pics_, 3));
 
-    fresh.Click(ids::Button2);
-    Sleep(1000);
+    // Handled before the next click, so an open it made would be recorded first.
+    ASSERT_TRUE(fresh.ClickHandled(ids::Button2));
     EXPECT_EQ(GetFileAttributesW(record.c_str()), INVALID_FILE_ATTRIBUTES) << "opened without a selection";
     fresh.Select(1);
     fresh.Click(ids::Button2);

@@ -14,8 +14,6 @@ namespace {
 
 using Entries = std::vector<std::wstring>;
 
-const int kInputs[] = {ids::Button1, ids::Button2, ids::Button3, ids::Button4,
-                       ids::Button5, ids::Button6, ids::CheckBox1};
 const int kAlwaysUsable[] = {ids::Button7, ids::Button8, ids::Edit1, ids::Edit2, ids::ListBox1};
 
 // The dark pixels among these: the text of the list's entries as drawn.
@@ -44,7 +42,7 @@ TEST(MainWindow, StartsEmptyWithItsCaptionAndLegend) {
         {ids::Label7, L"BMP:"},    {ids::Label8, L"42 4D .. %"},
     };
     for (const auto& [id, text] : legend) EXPECT_EQ(program.Text(id), text);
-    for (int id : kInputs) EXPECT_TRUE(program.Enabled(id)) << id;
+    for (int id : kLockedInputs) EXPECT_TRUE(program.Enabled(id)) << id;
 }
 
 TEST(MainWindow, TypedFolderIsCheckedAndListedInPassOrder) {
@@ -62,9 +60,8 @@ TEST(MainWindow, TypedFolderIsCheckedAndListedInPassOrder) {
     ASSERT_TRUE(program.WaitUntilListed(4));
     ASSERT_TRUE(program.WaitIdle());
     EXPECT_EQ(program.ListCount(), 4);
-    program.Type(ids::Edit1, L"");
-    program.Click(ids::Button1);
-    Sleep(500);
+    ASSERT_TRUE(program.Type(ids::Edit1, L""));
+    ASSERT_TRUE(program.ClickHandled(ids::Button1));
     EXPECT_EQ(program.ListCount(), 4);
     EXPECT_EQ(program.Text(ids::Edit1), L"");
 }
@@ -73,13 +70,13 @@ TEST(MainWindow, InputsAreLockedDuringARunAndFreedAfter) {
     Fixture fixture;
     const std::wstring many = fixture.ManyBadFiles();
     RunningProgram program;
-    program.StartCheck(many);
-    ASSERT_TRUE(WaitUntil([&] { return program.ListCount() > 0; }));
+    ASSERT_TRUE(program.StartCheck(many));
+    ASSERT_TRUE(program.WaitUntilListed(1));
     ASSERT_LT(program.ListCount(), Fixture::kMany) << "the run ended before it could be watched";
-    for (int id : kInputs) EXPECT_FALSE(program.Enabled(id)) << id;
+    for (int id : kLockedInputs) EXPECT_FALSE(program.Enabled(id)) << id;
     for (int id : kAlwaysUsable) EXPECT_TRUE(program.Enabled(id)) << id;
     ASSERT_TRUE(program.WaitIdle());
-    for (int id : kInputs) EXPECT_TRUE(program.Enabled(id)) << id;
+    for (int id : kLockedInputs) EXPECT_TRUE(program.Enabled(id)) << id;
     EXPECT_EQ(program.ListCount(), Fixture::kMany);
 }
 
@@ -87,8 +84,15 @@ TEST(MainWindow, TheListIsDrawnWhileARunGoesOnAndAfterIt) {
     Fixture fixture;
     const std::wstring many = fixture.ManyBadFiles();
     RunningProgram program;
+    // Before its first paint the list shows whatever the screen held there.
+    const uint32_t background = GetSysColor(COLOR_WINDOW) & 0xFFFFFF;
+    const auto painted = [&](const std::vector<uint32_t>& pixels) {
+        const uint32_t ground = ((background & 0xFF) << 16) | (background & 0xFF00) | (background >> 16);
+        return std::count(pixels.begin(), pixels.end(), ground) > static_cast<long>(pixels.size() * 9 / 10);
+    };
+    ASSERT_TRUE(WaitUntil([&] { return painted(program.Pixels(ids::ListBox1)); })) << "the list was never drawn";
     ASSERT_EQ(TextPixels(program.Pixels(ids::ListBox1)), 0);
-    program.StartCheck(many);
+    ASSERT_TRUE(program.StartCheck(many));
     // The first entries land in view, so they show while the run goes on.
     EXPECT_TRUE(WaitUntil([&] { return TextPixels(program.Pixels(ids::ListBox1)) > 0; }));
     ASSERT_FALSE(program.Enabled(ids::Button1)) << "the run ended before its list could be watched";
@@ -100,36 +104,46 @@ TEST(MainWindow, TheListIsDrawnWhileARunGoesOnAndAfterIt) {
     EXPECT_TRUE(WaitUntil([&] {
         const std::vector<uint32_t> shown = program.Pixels(ids::ListBox1);
         return TextPixels(shown) > 0 && shown != firstPage;
-    }, 5000));
+    }));
 }
 
 TEST(MainWindow, ClosingDuringARunEndsTheRunAndTheProgram) {
     Fixture fixture;
     const std::wstring many = fixture.ManyBadFiles();
     RunningProgram program;
-    program.StartCheck(many);
-    ASSERT_TRUE(WaitUntil([&] { return program.ListCount() > 0; }));
+    ASSERT_TRUE(program.StartCheck(many));
+    ASSERT_TRUE(program.WaitUntilListed(1));
     ASSERT_FALSE(program.Enabled(ids::Button1)) << "the run ended before it could be closed";
     ASSERT_LT(program.ListCount(), Fixture::kMany / 4) << "the run went too far to show that closing ends it";
+    HWND list = program.Control(ids::ListBox1);
     PostMessageW(program.Window(), WM_CLOSE, 0, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(program.Window()); }, 1000))
-        << "the window stayed after it was closed";
+    // The run stops at once: while the window still shows, the list never grows
+    // far, as it would if the run went on to its end.
+    DWORD_PTR listed = 0;
+    DWORD_PTR mostListed = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        if (!IsWindowVisible(program.Window())) return true;
+        if (SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_NORMAL, kStepTimeoutMs, &listed))
+            mostListed = std::max(mostListed, listed);
+        return false;
+    })) << "the window stayed after it was closed";
+    EXPECT_LT(mostListed, static_cast<DWORD_PTR>(Fixture::kMany / 2)) << "the run went on after the close";
     // Under Wine without a window manager a process with a window takes two
     // seconds more to end, as it waits for the window's withdrawal.
-    EXPECT_EQ(WaitForSingleObject(program.Process(), 5000), WAIT_OBJECT_0) << "the program went on";
+    EXPECT_EQ(WaitForSingleObject(program.Process(), kStepTimeoutMs), WAIT_OBJECT_0) << "the program went on";
 }
 
 TEST(MainWindow, EnterInTheFieldsListOrCheckBoxOpensTheSourceBrowser) {
     Fixture fixture;
     const std::wstring pics = fixture.PassOrderTree();
     RunningProgram program;
-    program.Type(ids::Edit1, pics);
+    ASSERT_TRUE(program.Type(ids::Edit1, pics));
     for (int id : {ids::Edit1, ids::Edit2, ids::ListBox1, ids::CheckBox1}) {
         program.PressEnter(id);
         const ShownDialog browser = program.WaitForDialog();
         EXPECT_NE(browser.text.find(L"Ordner auswählen"), std::wstring::npos) << browser.text;
         EXPECT_TRUE(IsWindowEnabled(program.Window())) << "the browser must leave the main window usable";
-        program.Answer(browser, L"Abbrechen");
+        ASSERT_TRUE(program.Answer(browser, L"Abbrechen"));
         EXPECT_EQ(program.Text(ids::Edit1), pics);
         EXPECT_EQ(program.ListCount(), 0) << "Enter started a check run";
     }
@@ -140,13 +154,13 @@ TEST(MainWindow, EnterOnAFocusedButtonClicksThatButton) {
     const std::wstring pics = fixture.PassOrderTree();
     RunningProgram program;
     ASSERT_TRUE(program.CheckFolder(pics, 3));
-    program.Click(ids::Button8);  // nothing selected: only the focus moves there
+    ASSERT_TRUE(program.ClickHandled(ids::Button8));  // nothing selected: only the focus moves there
     EXPECT_TRUE(program.NoDialogFor(500));
     program.Select(0);
     program.PressEnter(ids::Button8);
     const ShownDialog question = program.WaitForDialog();
     EXPECT_EQ(question.text, L"Datei wirklich löschen?");
-    program.Answer(question, L"Nein");
+    ASSERT_TRUE(program.Answer(question, L"Nein"));
     EXPECT_EQ(program.ListCount(), 3);
 }
 
@@ -178,16 +192,16 @@ TEST(MainWindow, OnlyTheDestinationBrowserOffersANewFolder) {
     RunningProgram program;
     program.Click(ids::Button5);
     const ShownDialog source = program.WaitForDialog();
-    program.Answer(source, L"Abbrechen");
+    ASSERT_TRUE(program.Answer(source, L"Abbrechen"));
     program.Click(ids::Button6);
     const ShownDialog destination = program.WaitForDialog();
     EXPECT_GT(destination.buttons.size(), source.buttons.size());
-    program.Answer(destination, L"Abbrechen");
+    ASSERT_TRUE(program.Answer(destination, L"Abbrechen"));
     EXPECT_EQ(program.Text(ids::Edit2), L"");
 
     // Confirming a pick fills the field with a trailing delimiter.
     program.Click(ids::Button6);
-    program.Answer(program.WaitForDialog(), L"OK");
+    ASSERT_TRUE(program.Answer(program.WaitForDialog(), L"OK"));
     const std::wstring picked = program.Text(ids::Edit2);
     ASSERT_FALSE(picked.empty());
     EXPECT_EQ(picked.back(), L'\\');
@@ -199,14 +213,14 @@ TEST(MainWindow, AnErrorInAHandlerReachesTheReport) {
     RunningProgram program(SW_SHOWNORMAL, fixture.Path());
     ASSERT_TRUE(program.CheckFolder(pics, 3));
     // A relative destination whose first folder is missing cannot be made.
-    program.Type(ids::Edit2, L"bad");
+    ASSERT_TRUE(program.Type(ids::Edit2, L"bad"));
     program.Click(ids::Button4);
     const ShownDialog report = program.WaitForDialog();
     EXPECT_EQ(report.caption, L"Kestrune");
     EXPECT_EQ(report.text, L"Verzeichnis kann nicht erstellt werden.");
     EXPECT_TRUE(report.hasIcon);
     EXPECT_EQ(report.buttons, Entries{L"OK"});
-    program.Answer(report, L"OK");
+    ASSERT_TRUE(program.Answer(report, L"OK"));
     ASSERT_TRUE(program.WaitIdle());
     EXPECT_EQ(program.ListCount(), 3);
     EXPECT_EQ(program.Text(ids::Edit2), L"bad\\");
@@ -215,11 +229,11 @@ TEST(MainWindow, AnErrorInAHandlerReachesTheReport) {
 TEST(MainWindow, OpensMaximisedOrMinimisedAsStarted) {
     {
         RunningProgram program(SW_SHOWMAXIMIZED);
-        EXPECT_TRUE(WaitUntil([&] { return IsZoomed(program.Window()) != FALSE; }, 5000));
+        EXPECT_TRUE(WaitUntil([&] { return IsZoomed(program.Window()) != FALSE; }));
     }
     {
         RunningProgram program(SW_SHOWMINNOACTIVE);
-        EXPECT_TRUE(WaitUntil([&] { return IsIconic(program.Window()) != FALSE; }, 5000));
+        EXPECT_TRUE(WaitUntil([&] { return IsIconic(program.Window()) != FALSE; }));
     }
 }
 

@@ -147,9 +147,10 @@ TEST_P(Scaling, WindowControlsListAndFolderSymbolFollowTheResolution) {
         EXPECT_EQ(program.Text(id), L"1");
         EXPECT_NE(SendMessageW(program.Control(id), BM_GETIMAGE, IMAGE_ICON, 0), 0) << id;
         int shown = 0;
-        WaitUntil([&] { return (shown = FolderWidth(program, id)) > scaled(12); }, 5000);
-        EXPECT_GT(shown, scaled(12)) << id;
-        EXPECT_LE(shown, scaled(16)) << id;
+        EXPECT_TRUE(WaitUntil([&] {
+            shown = FolderWidth(program, id);
+            return shown > scaled(12) && shown <= scaled(16);
+        })) << id << " shows a folder symbol " << shown << " pixels wide";
     }
 }
 
