@@ -142,7 +142,7 @@ TEST(BusyPointer, ChangesDuringACheckRunAndComesBackAfterIt) {
     };
     HCURSOR idle = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (idle = pointerOverList()) != nullptr; }));
-    program.StartCheck(many);
+    ASSERT_TRUE(program.StartCheck(many));
     ASSERT_TRUE(WaitUntil([&] { return program.ListCount() > 0; }));
     EXPECT_TRUE(WaitUntil([&] { return pointerOverList() != idle || program.Enabled(ids::Button1); }));
     EXPECT_FALSE(program.Enabled(ids::Button1)) << "the run ended before the pointer changed";

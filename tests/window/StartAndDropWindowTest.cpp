@@ -113,8 +113,9 @@ TEST(Drop, AFolderFillsTheFieldOfTheGroupItLandsOnWithoutARun) {
         EXPECT_TRUE(WaitUntil([&] { return program.Text(c.field) == c.text; }))
             << std::string(program.Text(c.field).begin(), program.Text(c.field).end());
         EXPECT_EQ(program.Text(untouched), L"");
-        // A drop starts no run.
-        Sleep(300);
+        // A drop starts no run: a click it posted would come before these typed
+        // characters, and the short run would have listed its three files.
+        ASSERT_TRUE(program.Type(untouched, L"-"));
         EXPECT_EQ(program.ListCount(), 0);
     }
 }
@@ -125,7 +126,7 @@ TEST(Drop, IsIgnoredWhileACheckRunWorks) {
     const std::wstring many = fixture.ManyBadFiles();
     const std::wstring other = fixture.MakeFolder(L"andere");
     RunningProgram program;
-    program.StartCheck(many);
+    ASSERT_TRUE(program.StartCheck(many));
     ASSERT_TRUE(WaitUntil([&] { return program.ListCount() > 0; }));
     ASSERT_FALSE(program.Enabled(ids::Button1)) << "the run ended before a drop could be tried";
     const auto acceptsDrops = [&] { return (GetWindowLongW(program.Window(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0; };
@@ -134,8 +135,10 @@ TEST(Drop, IsIgnoredWhileACheckRunWorks) {
     const RemoteDrop onSource(program, MiddleOf(program, ids::ListBox1), {other});
     ASSERT_TRUE(program.WaitIdle());
     // Handled during the run or after it, the drops must have changed nothing.
-    Sleep(300);
+    // The typed character is posted behind them, so once it shows, they have
+    // been handled; had one been taken, the field would hold more than it.
     EXPECT_EQ(program.Text(ids::Edit2), L"");
+    ASSERT_TRUE(program.Type(ids::Edit2, L"-")) << "Edit2 holds " << program.Text(ids::Edit2);
     EXPECT_EQ(program.Text(ids::Edit1), many + L"\\");
     EXPECT_EQ(program.ListCount(), Fixture::kMany);
     EXPECT_TRUE(acceptsDrops());
