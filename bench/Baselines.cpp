@@ -8,7 +8,8 @@
 //   kestrune_baselines endcost [CALLS]   the end check per call, 1 KB against 100 MB
 //   kestrune_baselines walkcost [ROUNDS] the end check of a 50 MB JPEG whose markers
 //                                        are walked, beside a plain read of it
-//   kestrune_baselines phone FOLDER      the end check per kind of photo in a phone tree
+//   kestrune_baselines phonekinds FOLDER the end check per kind of photo in a phone tree
+//   kestrune_baselines phonewalk FOLDER  its motion photos checked beside one plain read
 
 #include "CollectingHost.h"
 #include "ConsoleRun.h"
@@ -62,7 +63,7 @@ int Usage() {
                  "usage: kestrune_baselines floor|fivepass|run|console FOLDER\n"
                  "       kestrune_baselines endcost [CALLS]\n"
                  "       kestrune_baselines walkcost [ROUNDS]\n"
-                 "       kestrune_baselines phone FOLDER\n");
+                 "       kestrune_baselines phonekinds|phonewalk FOLDER\n");
     return 2;
 }
 
@@ -99,13 +100,17 @@ int TimeWalkCost(int rounds) {
     return 0;
 }
 
-// Two lines: the check per kind of photo, then the walked photos' check beside
-// one plain read of them.
-int TimePhone(const std::wstring& folder) {
-    const PhoneCost cost = MeasurePhoneCost(folder);
-    std::printf("plain_check_us=%.1f samsung_check_us=%.1f google_check_us=%.1f suspects=%zu\n", cost.plainCheckUs,
-                cost.samsungCheckUs, cost.googleCheckUs, cost.suspects);
-    std::printf("google_read_ms=%.0f google_check_ms=%.0f\n", cost.googleReadMs, cost.googleCheckMs);
+int TimePhoneKinds(const std::wstring& folder) {
+    const PhoneKinds kinds = MeasurePhoneKinds(folder);
+    std::printf("plain_check_us=%.1f samsung_check_us=%.1f google_check_us=%.1f suspects=%zu\n", kinds.plainCheckUs,
+                kinds.samsungCheckUs, kinds.googleCheckUs, kinds.suspects);
+    return 0;
+}
+
+int TimePhoneWalk(const std::wstring& folder) {
+    const PhoneWalk walk = MeasurePhoneWalk(folder);
+    std::printf("google_read_ms=%.0f google_check_ms=%.0f suspects=%zu\n", walk.googleReadMs, walk.googleCheckMs,
+                walk.suspects);
     return 0;
 }
 
@@ -116,7 +121,8 @@ int Main(int argc, wchar_t** argv) {
         return TimeEndCost(argc == 3 ? _wtoi(argv[2]) : kDefaultEndCostCalls);
     if (mode == L"walkcost" && argc <= 3)
         return TimeWalkCost(argc == 3 ? _wtoi(argv[2]) : kDefaultWalkCostRounds);
-    if (mode == L"phone" && argc == 3) return TimePhone(argv[2]);
+    if (mode == L"phonekinds" && argc == 3) return TimePhoneKinds(argv[2]);
+    if (mode == L"phonewalk" && argc == 3) return TimePhoneWalk(argv[2]);
     if (mode == L"console" && argc == 3) return TimeConsoleRun(argv[2]);
     for (const WalkMode& walk : kWalkModes)
         if (mode == std::wstring(walk.name.begin(), walk.name.end()) && argc == 3) return TimeWalk(walk, argv[2]);

@@ -45,23 +45,33 @@ double CheckAll(const std::vector<std::wstring>& paths, size_t& suspects) {
 
 double PerFileUs(double seconds, const std::vector<std::wstring>& paths) { return seconds * 1e6 / paths.size(); }
 
-}  // namespace
-
-PhoneCost MeasurePhoneCost(const std::wstring& folder) {
+Photos PhotosOf(const std::wstring& folder) {
     Photos photos;
     Collect(IncludeTrailingDelimiter(folder), photos);
     if (photos.plain.empty() || photos.samsung.empty() || photos.google.empty())
         throw Error(L"not a phone tree: " + folder);
-    PhoneCost cost{};
-    cost.plainCheckUs = PerFileUs(CheckAll(photos.plain, cost.suspects), photos.plain);
-    cost.samsungCheckUs = PerFileUs(CheckAll(photos.samsung, cost.suspects), photos.samsung);
-    const double googleCheck = CheckAll(photos.google, cost.suspects);
-    cost.googleCheckUs = PerFileUs(googleCheck, photos.google);
-    cost.googleCheckMs = googleCheck * 1000;
+    return photos;
+}
+
+}  // namespace
+
+PhoneKinds MeasurePhoneKinds(const std::wstring& folder) {
+    const Photos photos = PhotosOf(folder);
+    PhoneKinds kinds{};
+    kinds.plainCheckUs = PerFileUs(CheckAll(photos.plain, kinds.suspects), photos.plain);
+    kinds.samsungCheckUs = PerFileUs(CheckAll(photos.samsung, kinds.suspects), photos.samsung);
+    kinds.googleCheckUs = PerFileUs(CheckAll(photos.google, kinds.suspects), photos.google);
+    return kinds;
+}
+
+PhoneWalk MeasurePhoneWalk(const std::wstring& folder) {
+    const Photos photos = PhotosOf(folder);
+    PhoneWalk walk{};
+    walk.googleCheckMs = CheckAll(photos.google, walk.suspects) * 1000;
     const Stopwatch watch;
     for (const std::wstring& path : photos.google) ReadWholeFile(path);
-    cost.googleReadMs = watch.Seconds() * 1000;
-    return cost;
+    walk.googleReadMs = watch.Seconds() * 1000;
+    return walk;
 }
 
 }  // namespace kestrune::bench

@@ -175,6 +175,11 @@ actions_mode() {
   actions_rounds 75000 "$rounds"
 }
 
+# The end check per kind of photo of a phone tree, and its motion photos, whose
+# markers are walked, checked beside one plain read of them.
+phonekinds() { kestrune_pin wine "$baselines_exe" phonekinds "$1" | tr -d '\r'; }
+phonewalk() { kestrune_pin wine "$baselines_exe" phonewalk "$1" | tr -d '\r'; }
+
 # JPEGs that do not end in their end marker, whose markers are walked.
 jpeg_mode() {
   local rounds="${KESTRUNE_BENCH_ROUNDS:-7}" tree='C:\bench-trees\phone'
@@ -186,20 +191,14 @@ jpeg_mode() {
   python3 "$root/bench/generate_phone_tree.py" "$trees/phone"
   : >"$out/phone.txt"
   : >"$out/phonekinds.txt"
-  echo "== phone tree: warm-up, then $rounds rounds of floor, run, and the check per kind of photo"
+  echo "== phone: warm-up, then $rounds rounds of floor, run and the motion photos' walk; then the check per photo"
   floor "$tree" >/dev/null
-  kestrune_pin wine "$baselines_exe" phone "$tree" >/dev/null
+  phonewalk "$tree" >/dev/null
   for round in $(seq "$rounds"); do
-    floor "$tree" >>"$out/phone.txt"
-    run "$tree" >>"$out/phone.txt"
-    # The first line, the check per kind, goes apart; the second, the walked
-    # photos checked and read, stands beside the floor.
-    kestrune_pin wine "$baselines_exe" phone "$tree" | tr -d '\r' |
-      { read -r kinds; echo "$kinds" >>"$out/phonekinds.txt"; cat >>"$out/phone.txt"; }
-    echo "round $round done ($(cut -d' ' -f1 /proc/loadavg) load)"
+    one_round "round $round" "$out/phone.txt" "$tree" floor run phonewalk
+    one_round "round $round, per photo" "$out/phonekinds.txt" "$tree" phonekinds
   done
-  echo "-- phone tree, pinned to CPU $KESTRUNE_CPU ($(tail -1 "$trees/phone.stamp")):"
-  python3 "$root/bench/summarize.py" "$out/phone.txt"
+  summary phone
   echo "-- the end check per photo, Samsung trailers and motion photos against plain photos:"
   python3 "$root/bench/summarize.py" "$out/phonekinds.txt"
 }
