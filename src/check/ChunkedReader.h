@@ -12,11 +12,13 @@ namespace kestrune {
 // Reads a file front to back through one buffer, a chunk at a time, so that a
 // walk over a large file holds one chunk in memory, never the file. Chunks
 // start small, as the first bytes of a file are mostly read a few at a time,
-// and grow while the reading goes on in order.
+// and grow while the reading goes on in order, up to a size that the
+// processor's cache still holds when the caller looks through it (larger
+// chunks read no faster, and are looked through more slowly).
 class ChunkedReader {
 public:
     static constexpr size_t kFirstChunk = 4 * 1024;
-    static constexpr size_t kLargestChunk = 256 * 1024;
+    static constexpr size_t kLargestChunk = 128 * 1024;
 
     ChunkedReader(File& file, int64_t size);
 
