@@ -30,11 +30,19 @@ JpegHeaderSegments JpegMarkerWalk::UpToFirstScan() {
 }
 
 std::optional<int64_t> JpegMarkerWalk::ToImageEnd() {
-    if (!imageEnd_ && WalkTo(Stop::ImageEnd, nullptr) != Stop::ImageEnd) return std::nullopt;
+    if (WalkTo(Stop::ImageEnd, nullptr) != Stop::ImageEnd) return std::nullopt;
     return imageEnd_;
 }
 
 JpegMarkerWalk::Stop JpegMarkerWalk::WalkTo(Stop stopAt, JpegHeaderSegments* header) {
+    if (stopped_) return *stopped_;
+    const Stop stop = Walk(stopAt, header);
+    // Where the image or the file ended, a later call stops too.
+    if (stop != Stop::FirstScan) stopped_ = stop;
+    return stop;
+}
+
+JpegMarkerWalk::Stop JpegMarkerWalk::Walk(Stop stopAt, JpegHeaderSegments* header) {
     for (;;) {
         if (!SkipToMarker()) return Stop::FileEnd;
         reader_.Next();
@@ -44,6 +52,8 @@ JpegMarkerWalk::Stop JpegMarkerWalk::WalkTo(Stop stopAt, JpegHeaderSegments* hea
         // FF 00 is a data byte of a scan, a restart marker belongs to the scan too.
         if (marker == 0x00 || StandsAlone(marker)) continue;
         if (marker == kEndOfImage) {
+            // An end before any scan ends no image: there is none to end.
+            if (!pastFirstScan_) return Stop::NoImage;
             imageEnd_ = reader_.Position();
             return Stop::ImageEnd;
         }

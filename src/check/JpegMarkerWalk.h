@@ -25,13 +25,15 @@ public:
     // after the image.
     JpegHeaderSegments UpToFirstScan();
     // Walks on to the first end-of-image marker outside every segment and
-    // gives the offset just past it; nothing when the file ends first.
+    // gives the offset just past it; nothing when the file ends first, or
+    // when that marker comes before any scan.
     std::optional<int64_t> ToImageEnd();
 
 private:
-    enum class Stop { FirstScan, ImageEnd, FileEnd };
+    enum class Stop { FirstScan, ImageEnd, NoImage, FileEnd };
     // Walks on until it reaches what stopAt names, or the image or the file ends.
     Stop WalkTo(Stop stopAt, JpegHeaderSegments* header);
+    Stop Walk(Stop stopAt, JpegHeaderSegments* header);
     // Moves to the next FF that begins a marker; false when the file has none.
     bool SkipToMarker();
     // Handles one segment after its marker; false when the file ends inside it.
@@ -40,6 +42,7 @@ private:
     ChunkedReader& reader_;
     bool pastFirstScan_ = false;
     std::optional<int64_t> imageEnd_;
+    std::optional<Stop> stopped_;
 };
 
 }  // namespace kestrune

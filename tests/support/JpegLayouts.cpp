@@ -234,6 +234,9 @@ std::vector<JpegLayout> JpegLayouts() {
         {L"mpf-second-image-zeroed.jpg", PaddedTo(Cut(mpf, mpf.size() - progressive.size()), mpf.size()), false},
         {L"segment-overshoots-file.jpg", overshootingSegment, false},
         {L"xmp-length-overshoots-file.jpg", overshootingXmp, false},
+        // An end marker before any scan ends no image.
+        {L"no-scan-before-end.jpg",
+         PaddedTo(plain.substr(0, MarkerAt(plain, 0xDA, 1)) + "\xFF\xD9" + plain.substr(2), cluster), false},
         {L"samsung-directory-broken.jpg", plain + "SEFH" + U32LE(107) + U32LE(9) + U32LE(12) + "SEFT", false},
     };
 }
