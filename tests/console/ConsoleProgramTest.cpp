@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -282,7 +283,13 @@ TEST_F(ConsoleProgramTest, CtrlCEndsALongRunAtOnce) {
     const std::wstring many = temp_.MakeManyEmptyJpegs(L"many", 20000);
     const OwnConsole console;
     if (!console.Made()) GTEST_SKIP() << "no console to send Ctrl+C through";
-    const auto keepTest = [](DWORD) -> BOOL { return TRUE; };
+    // Ctrl+C reaches this test too, on a thread of its own and possibly late;
+    // its handler keeps the test alive and stays for the rest of the process.
+    static std::atomic<bool> reachedTest{false};
+    const auto keepTest = [](DWORD) -> BOOL {
+        reachedTest = true;
+        return TRUE;
+    };
     SetConsoleCtrlHandler(keepTest, TRUE);
     const ConsoleProcess process(Quoted(many), temp_.Path());
     Sleep(500);
@@ -291,7 +298,8 @@ TEST_F(ConsoleProgramTest, CtrlCEndsALongRunAtOnce) {
     EXPECT_TRUE(process.Ended(2000)) << "still running two seconds after Ctrl+C";
     EXPECT_EQ(process.ExitCode(), static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
     EXPECT_EQ(process.Output(), "") << "nothing half-written";
-    SetConsoleCtrlHandler(keepTest, FALSE);
+    for (int waited = 0; !reachedTest && waited < 10000; waited += 10) Sleep(10);
+    EXPECT_TRUE(reachedTest) << "the Ctrl+C never reached the console's other programs";
 }
 
 }  // namespace
