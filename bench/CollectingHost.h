@@ -21,7 +21,7 @@ public:
     bool IncludeSubfolders() override { return includeSubfolders_; }
 
     void ClearSuspects() override { suspects.clear(); }
-    void AppendSuspect(const std::wstring& path) override { suspects.push_back(path); }
+    void AppendSuspect(const std::wstring& path, const Verdict&) override { suspects.push_back(path); }
 
     void ProcessPendingEvents() override {}
     void DisableInputs() override {}

@@ -2,7 +2,7 @@
 
 namespace kestrune {
 
-std::string BytesAt(File& file, int64_t offset, size_t count) {
+std::string BytesAt(ByteSource& file, int64_t offset, size_t count) {
     if (offset < 0) return {};
     std::string bytes(count, '\0');
     file.Seek(offset);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileServices.h"
+#include "platform/ByteSource.h"
 
 #include <cstdint>
 #include <string>
@@ -9,6 +9,6 @@ namespace kestrune {
 
 // The count bytes of a file from an offset on; empty when the file has fewer
 // there or reading fails.
-std::string BytesAt(File& file, int64_t offset, size_t count);
+std::string BytesAt(ByteSource& file, int64_t offset, size_t count);
 
 }  // namespace kestrune

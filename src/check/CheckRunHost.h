@@ -1,5 +1,7 @@
 #pragma once
 
+#include "check/Verdict.h"
+
 #include <string>
 
 namespace kestrune {
@@ -15,7 +17,8 @@ public:
 
     virtual void ClearSuspects() = 0;
     // Raises "Zeile kann nicht eingefügt werden" when the list refuses the entry.
-    virtual void AppendSuspect(const std::wstring& path) = 0;
+    // The verdict says why the file is listed.
+    virtual void AppendSuspect(const std::wstring& path, const Verdict& verdict) = 0;
     // Called once for every file the end check has judged, suspect or not.
     virtual void FileChecked() {}
 

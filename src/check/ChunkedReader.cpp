@@ -5,7 +5,7 @@
 
 namespace kestrune {
 
-ChunkedReader::ChunkedReader(File& file, int64_t size) : file_(file), size_(size), chunk_(kFirstChunk) {}
+ChunkedReader::ChunkedReader(ByteSource& file, int64_t size) : file_(file), size_(size), chunk_(kFirstChunk) {}
 
 bool ChunkedReader::Fill(size_t count) {
     if (end_ - next_ >= count) return true;

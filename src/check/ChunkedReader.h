@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileServices.h"
+#include "platform/ByteSource.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,7 @@ public:
     static constexpr size_t kFirstChunk = 4 * 1024;
     static constexpr size_t kLargestChunk = 128 * 1024;
 
-    ChunkedReader(File& file, int64_t size);
+    ChunkedReader(ByteSource& file, int64_t size);
 
     // The file offset of the next byte.
     int64_t Position() const { return bufferOffset_ + static_cast<int64_t>(next_); }
@@ -41,7 +41,7 @@ public:
 
 private:
 
-    File& file_;
+    ByteSource& file_;
     int64_t size_;
     std::vector<char> buffer_;
     int64_t bufferOffset_ = 0;  // file offset of buffer_[0]

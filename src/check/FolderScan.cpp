@@ -5,6 +5,7 @@
 #include "platform/PathText.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace kestrune {
@@ -29,10 +30,10 @@ void ScanFiles(const std::wstring& folder, const FolderListing& listing, int mas
     listing.ForEachFile(maskIndex, [&](std::wstring_view name) {
         std::wstring path = folder;
         path.append(name);
-        const bool suspect = IsSuspectFile(path);
+        const std::optional<Verdict> suspect = SuspectVerdict(path);
         host.FileChecked();
         if (suspect) {
-            host.AppendSuspect(path);
+            host.AppendSuspect(path, *suspect);
             pacer.AfterAppend();
         } else {
             pacer.Tick();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "check/Verdict.h"
+
+#include <optional>
 #include <string>
 
 namespace kestrune {
@@ -11,10 +14,13 @@ namespace kestrune {
 // be opened or read. Never raises an error.
 bool CheckImageEnds(const std::wstring& path) noexcept;
 
-// Whether the file at a path belongs in the suspect list: a file exists there
-// and fails the end check. A missing file or a folder is no suspect. The same
-// answer as the existence query followed by the end check, but the query is
-// made only for a path that cannot be opened.
-bool IsSuspectFile(const std::wstring& path);
+// The same judgement with the reason why a suspect failed.
+Verdict JudgeImageFile(const std::wstring& path) noexcept;
+
+// The verdict on a file that belongs in the suspect list: a file exists there
+// and fails the end check; nothing for a file that passes, a missing file or
+// a folder. The same answer as the existence query followed by the end check,
+// but the query is made only for a path that cannot be opened.
+std::optional<Verdict> SuspectVerdict(const std::wstring& path);
 
 }  // namespace kestrune

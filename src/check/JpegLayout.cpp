@@ -16,27 +16,29 @@ namespace kestrune {
 
 namespace {
 
-enum class PartKind { Block, Video, Image, Other };
+// How a part begins: a video as an MP4 file, an image with its start marker.
+enum class Opening { Video, Image, Any };
 
 // A part of the file that the file says lies after its image.
-struct DeclaredPart {
+struct PlacedPart {
     int64_t start;
     int64_t end;
-    PartKind kind;
+    Opening opening;
+    DeclaredPart what;
 };
 
-PartKind KindOf(std::string_view mime) {
-    if (mime.starts_with("video/")) return PartKind::Video;
-    if (mime.starts_with("image/")) return PartKind::Image;
-    return PartKind::Other;
+Opening OpeningOf(std::string_view mime) {
+    if (mime.starts_with("video/")) return Opening::Video;
+    if (mime.starts_with("image/")) return Opening::Image;
+    return Opening::Any;
 }
 
 // The items after the primary image lie back to back up to the file's end.
-void AddXmpParts(const XmpContainer& container, int64_t size, std::vector<DeclaredPart>& parts) {
+void AddXmpParts(const XmpContainer& container, int64_t size, std::vector<PlacedPart>& parts) {
     if (!container.hasDirectory) {
         if (container.microVideoOffset > 0)
             parts.push_back({size - static_cast<int64_t>(std::min<uint64_t>(container.microVideoOffset, size + 1)),
-                             size, PartKind::Video});
+                             size, Opening::Video, DeclaredPart::MotionPhotoVideo});
         return;
     }
     int64_t end = size;
@@ -45,29 +47,31 @@ void AddXmpParts(const XmpContainer& container, int64_t size, std::vector<Declar
         if (item.length == 0) continue;
         // A length beyond the file's start makes a start before it, which no check passes.
         const int64_t start = end - static_cast<int64_t>(std::min<uint64_t>(item.length, end + 1));
-        parts.push_back({start, end, KindOf(item.mime)});
+        const Opening opening = OpeningOf(item.mime);
+        parts.push_back({start, end, opening,
+                         opening == Opening::Video ? DeclaredPart::MotionPhotoVideo : DeclaredPart::ContainerItem});
         end = start;
     }
 }
 
-void AddMpfParts(const std::vector<MpfImage>& images, int64_t tiffOffset, std::vector<DeclaredPart>& parts) {
+void AddMpfParts(const std::vector<MpfImage>& images, int64_t tiffOffset, std::vector<PlacedPart>& parts) {
     for (const MpfImage& image : images) {
         const int64_t start = tiffOffset + image.offset;
-        parts.push_back({start, start + image.size, PartKind::Image});
+        parts.push_back({start, start + image.size, Opening::Image, DeclaredPart::MpfImage});
     }
 }
 
-bool StartsAfter(const std::vector<DeclaredPart>& parts, int64_t offset) {
-    return std::all_of(parts.begin(), parts.end(), [&](const DeclaredPart& part) { return part.start >= offset; });
+bool StartsAfter(const std::vector<PlacedPart>& parts, int64_t offset) {
+    return std::all_of(parts.begin(), parts.end(), [&](const PlacedPart& part) { return part.start >= offset; });
 }
 
 // Whether a declared part is where the file says, beginning as its kind begins.
-bool IsThere(File& file, const DeclaredPart& part, int64_t imageEnd, int64_t size) {
+bool IsThere(ByteSource& file, const PlacedPart& part, int64_t imageEnd, int64_t size) {
     if (part.start < imageEnd || part.end > size || part.end < part.start) return false;
-    switch (part.kind) {
-        case PartKind::Video:  // an MP4 file, which opens with its file-type box
+    switch (part.opening) {
+        case Opening::Video:  // an MP4 file, which opens with its file-type box
             return part.end - part.start >= 8 && BytesAt(file, part.start + 4, 4) == "ftyp";
-        case PartKind::Image:
+        case Opening::Image:
             return BytesAt(file, part.start, 2) == "\xFF\xD8";
         default:
             return true;
@@ -76,21 +80,22 @@ bool IsThere(File& file, const DeclaredPart& part, int64_t imageEnd, int64_t siz
 
 }  // namespace
 
-bool JpegImageIsWhole(File& file, int64_t size) {
+Verdict JudgeJpegImage(ByteSource& file, int64_t size) {
     const std::optional<SamsungTrailer> trailer = ReadSamsungTrailer(file, size);
-    if (trailer && !trailer->readable) return false;
+    if (trailer && !trailer->readable) return MissingPart(DeclaredPart::SamsungDirectory);
 
     ChunkedReader reader(file, size);
     JpegMarkerWalk walk(reader);
     const JpegHeaderSegments header = walk.UpToFirstScan();
 
-    std::vector<DeclaredPart> parts;
+    std::vector<PlacedPart> parts;
     if (trailer)
-        for (const SamsungTrailer::Block& block : trailer->blocks) parts.push_back({block.start, block.end, PartKind::Block});
+        for (const SamsungTrailer::Block& block : trailer->blocks)
+            parts.push_back({block.start, block.end, Opening::Any, DeclaredPart::SamsungBlock});
     AddXmpParts(ReadXmpContainer(header.xmp), size, parts);
     if (!header.mpf.empty()) {
         const std::optional<std::vector<MpfImage>> images = ReadMpfImages(header.mpf);
-        if (!images) return false;
+        if (!images) return MissingPart(DeclaredPart::MpfImage);
         AddMpfParts(*images, header.mpfOffset, parts);
     }
 
@@ -102,9 +107,10 @@ bool JpegImageIsWhole(File& file, int64_t size) {
         imageEnd = trailer->FirstBlock();
     else
         imageEnd = walk.ToImageEnd();
-    return imageEnd && std::all_of(parts.begin(), parts.end(), [&](const DeclaredPart& part) {
-               return IsThere(file, part, *imageEnd, size);
-           });
+    if (!imageEnd) return Suspect(walk.FoundNoImage() ? Finding::NoImageData : Finding::ImageCutOff);
+    for (const PlacedPart& part : parts)
+        if (!IsThere(file, part, *imageEnd, size)) return MissingPart(part.what);
+    return {};
 }
 
 }  // namespace kestrune

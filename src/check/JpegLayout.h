@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/FileServices.h"
+#include "check/Verdict.h"
+#include "platform/ByteSource.h"
 
 #include <cstdint>
 
@@ -11,7 +12,8 @@ namespace kestrune {
 // within the file and every part the file declares after the image (a
 // Samsung trailer's blocks, a motion photo's items, further MPF images) is
 // there. Data after the image that nothing declares, such as padding to a
-// whole cluster or a maker's block, is left alone.
-bool JpegImageIsWhole(File& file, int64_t size);
+// whole cluster or a maker's block, is left alone. A suspect's verdict names
+// what is wrong: no end of the image, no image data, or the missing part.
+Verdict JudgeJpegImage(ByteSource& file, int64_t size);
 
 }  // namespace kestrune

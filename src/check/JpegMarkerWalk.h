@@ -28,6 +28,8 @@ public:
     // gives the offset just past it; nothing when the file ends first, or
     // when that marker comes before any scan.
     std::optional<int64_t> ToImageEnd();
+    // Whether the walk met an end-of-image marker before any scan.
+    bool FoundNoImage() const { return stopped_ == Stop::NoImage; }
 
 private:
     enum class Stop { FirstScan, ImageEnd, NoImage, FileEnd };

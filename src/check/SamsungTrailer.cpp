@@ -20,7 +20,7 @@ constexpr int64_t kTailSize = 4096;
 // The file's last bytes, read once, and what lies before them on demand.
 class Tail {
 public:
-    Tail(File& file, int64_t size)
+    Tail(ByteSource& file, int64_t size)
         : file_(file), start_(std::max<int64_t>(0, size - kTailSize)), bytes_(BytesAt(file, start_, size - start_)) {}
 
     std::string At(int64_t offset, size_t count) const {
@@ -30,7 +30,7 @@ public:
     }
 
 private:
-    File& file_;
+    ByteSource& file_;
     int64_t start_;
     std::string bytes_;
 };
@@ -67,7 +67,7 @@ int64_t SamsungTrailer::FirstBlock() const {
     return first;
 }
 
-std::optional<SamsungTrailer> ReadSamsungTrailer(File& file, int64_t size) {
+std::optional<SamsungTrailer> ReadSamsungTrailer(ByteSource& file, int64_t size) {
     const Tail tail(file, size);
     const std::string end = tail.At(size - static_cast<int64_t>(kEndSize), kEndSize);
     if (end.empty() || end.substr(4) != "SEFT") return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileServices.h"
+#include "platform/ByteSource.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +27,6 @@ struct SamsungTrailer {
 };
 
 // The trailer of a file of this size; nothing when the file does not end "SEFT".
-std::optional<SamsungTrailer> ReadSamsungTrailer(File& file, int64_t size);
+std::optional<SamsungTrailer> ReadSamsungTrailer(ByteSource& file, int64_t size);
 
 }  // namespace kestrune

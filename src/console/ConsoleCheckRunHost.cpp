@@ -10,7 +10,7 @@ ConsoleCheckRunHost::ConsoleCheckRunHost(std::wstring folder, bool includeSubfol
     : folder_(std::move(folder)), includeSubfolders_(includeSubfolders),
       showsList_(listsToOutput && output_.IsConsole()) {}
 
-void ConsoleCheckRunHost::AppendSuspect(const std::wstring& path) {
+void ConsoleCheckRunHost::AppendSuspect(const std::wstring& path, const Verdict&) {
     suspects_.push_back(path);
     if (showsList_) unshown_ += path + L"\r\n";
 }

@@ -26,7 +26,7 @@ public:
     void SetSourceFolderText(const std::wstring& text) override { folder_ = text; }
     bool IncludeSubfolders() override { return includeSubfolders_; }
     void ClearSuspects() override { suspects_.clear(); }
-    void AppendSuspect(const std::wstring& path) override;
+    void AppendSuspect(const std::wstring& path, const Verdict& verdict) override;
     void FileChecked() override { ++checked_; }
     void ProcessPendingEvents() override;
     void DisableInputs() override {}

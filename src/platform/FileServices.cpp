@@ -17,10 +17,13 @@ DWORD Attributes(const std::wstring& path) {
 
 }  // namespace
 
-std::optional<File> File::TryOpenToRead(const std::wstring& path) {
+std::optional<File> File::TryOpenToRead(const std::wstring& path, unsigned long* failure) {
     FileHandle handle(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle.Valid()) return std::nullopt;
+    if (!handle.Valid()) {
+        if (failure) *failure = GetLastError();
+        return std::nullopt;
+    }
     return File(std::move(handle));
 }
 

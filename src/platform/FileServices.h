@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ByteSource.h"
 #include "platform/UniqueHandle.h"
 
 #include <cstddef>
@@ -10,17 +11,16 @@
 namespace kestrune {
 
 // An open file. Every way out of its scope closes it.
-class File {
+class File final : public ByteSource {
 public:
     // Opens for reading with sharing denied; nothing when the file is missing,
-    // access is denied or another process has it open.
-    static std::optional<File> TryOpenToRead(const std::wstring& path);
+    // access is denied or another process has it open. On failure the
+    // system's error code goes to failure, where given.
+    static std::optional<File> TryOpenToRead(const std::wstring& path, unsigned long* failure = nullptr);
 
-    int64_t Size() const;
-    // Sets the position from the start; a negative offset leaves it as it was.
-    void Seek(int64_t offset);
-    // Reads up to count bytes; returns how many were delivered, 0 at the end or on failure.
-    size_t Read(void* buffer, size_t count);
+    int64_t Size() const override;
+    void Seek(int64_t offset) override;
+    size_t Read(void* buffer, size_t count) override;
 
 private:
     explicit File(FileHandle handle) : handle_(std::move(handle)) {}

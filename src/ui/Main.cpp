@@ -47,7 +47,7 @@ public:
     void SetSourceFolderText(const std::wstring& text) override { form_.Edit1.SetText(text); }
     bool IncludeSubfolders() override { return form_.CheckBox1.Checked(); }
     void ClearSuspects() override { form_.ListBox1.Clear(); }
-    void AppendSuspect(const std::wstring& path) override {
+    void AppendSuspect(const std::wstring& path, const Verdict&) override {
         drawing_.Hold();
         if (form_.ListBox1.InView(form_.ListBox1.Add(path))) entryInView_ = true;
     }

@@ -40,7 +40,7 @@ public:
     void SetSourceFolderText(const std::wstring& text) override { source = text; }
     bool IncludeSubfolders() override { return subfolders; }
     void ClearSuspects() override { suspects.clear(); }
-    void AppendSuspect(const std::wstring& path) override {
+    void AppendSuspect(const std::wstring& path, const Verdict&) override {
         EXPECT_TRUE(locked) << "appended while the inputs were unlocked";
         if (refuseAppend) throw Error(L"Zeile kann nicht eingefügt werden");
         suspects.push_back(path);

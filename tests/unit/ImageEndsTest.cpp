@@ -93,12 +93,12 @@ TEST(CheckImageEnds, ReachesPathsLongerThanMaxPath) {
 // The run asks once per file whether it is a suspect; the answer must be the
 // one of the existence query followed by the end check, for every file and
 // for what is no file.
-TEST(IsSuspectFile, AnswersAsTheExistenceQueryAndTheEndCheck) {
+TEST(SuspectVerdict, AnswersAsTheExistenceQueryAndTheEndCheck) {
     test::TempFolder folder;
     auto expectSameAnswer = [](const std::wstring& path, bool suspect) {
         SCOPED_TRACE(path);
         EXPECT_EQ(FileExists(path) && !CheckImageEnds(path), suspect);
-        EXPECT_EQ(IsSuspectFile(path), suspect);
+        EXPECT_EQ(SuspectVerdict(path).has_value(), suspect);
     };
     for (const EndCase& c : kCases) expectSameAnswer(folder.Write(c.name, c.bytes), !c.passes);
     expectSameAnswer(folder.Path() + L"missing.jpg", false);

@@ -1,0 +1,71 @@
+#include "check/ReasonText.h"
+
+namespace kestrune {
+
+namespace {
+
+// What the file really is, as it reads after "Ist eigentlich ".
+const wchar_t* FormatPhrase(FileFormat format) {
+    switch (format) {
+        case FileFormat::Jpeg: return L"eine JPEG-Datei";
+        case FileFormat::Gif: return L"eine GIF-Datei";
+        case FileFormat::Png: return L"eine PNG-Datei";
+        case FileFormat::Bmp: return L"eine BMP-Datei";
+        case FileFormat::WebP: return L"eine WebP-Datei";
+        case FileFormat::Heif: return L"eine HEIC/HEIF-Datei";
+        case FileFormat::Avif: return L"eine AVIF-Datei";
+        case FileFormat::Tiff: return L"eine TIFF-Datei";
+        case FileFormat::Pdf: return L"ein PDF-Dokument";
+        case FileFormat::Html: return L"eine HTML-Seite";
+        case FileFormat::Zip: return L"ein ZIP-Archiv";
+        case FileFormat::Mp4: return L"ein MP4-Video";
+    }
+    return L"";
+}
+
+bool IsPicture(FileFormat format) {
+    return format != FileFormat::Pdf && format != FileFormat::Html && format != FileFormat::Zip &&
+           format != FileFormat::Mp4;
+}
+
+const wchar_t* PartSentence(DeclaredPart part) {
+    switch (part) {
+        case DeclaredPart::MotionPhotoVideo: return L"Das Video des Bewegtfotos fehlt oder ist abgeschnitten";
+        case DeclaredPart::ContainerItem: return L"Ein angehängter Teil des Fotos (XMP-Container) fehlt oder ist abgeschnitten";
+        case DeclaredPart::SamsungBlock: return L"Ein Block des Samsung-Anhangs fehlt oder ist abgeschnitten";
+        case DeclaredPart::SamsungDirectory: return L"Das Verzeichnis des Samsung-Anhangs ist beschädigt";
+        case DeclaredPart::MpfImage: return L"Ein weiteres Bild der Datei (MPF) fehlt oder ist abgeschnitten";
+    }
+    return L"";
+}
+
+// "Kann nicht geöffnet werden" with the system's own words, where it gave any.
+std::wstring WithSystemText(const wchar_t* sentence, const std::wstring& systemText) {
+    return systemText.empty() ? sentence : sentence + (L": " + systemText);
+}
+
+}  // namespace
+
+std::wstring ReasonText(const Verdict& verdict) {
+    switch (verdict.finding) {
+        case Finding::Passes: return {};
+        case Finding::CannotOpen: return WithSystemText(L"Kann nicht geöffnet werden", verdict.detail);
+        case Finding::CannotRead: return WithSystemText(L"Kann nicht gelesen werden", verdict.detail);
+        case Finding::NotChecked:
+            return verdict.detail.empty() ? L"Dateien ohne Endung werden nicht geprüft"
+                                          : L"Die Endung \u201E" + verdict.detail + L"\u201C wird nicht geprüft";
+        case Finding::Empty: return L"Leere Datei (0 Bytes)";
+        case Finding::ZeroStart: return L"Beginnt mit Nullbytes statt mit dem Dateikopf (nie ganz geschrieben?)";
+        case Finding::OtherFormat:
+            return std::wstring(L"Ist eigentlich ") + FormatPhrase(verdict.format) +
+                   (IsPicture(verdict.format) ? L" (falsche Endung)" : L", kein Bild");
+        case Finding::StartDiffers: return L"Der Dateianfang passt nicht zum Format der Endung";
+        case Finding::ImageCutOff: return L"Das Bild ist abgeschnitten: sein Ende fehlt in der Datei";
+        case Finding::CutOrAppended: return L"Das Bild ist abgeschnitten, oder an sein Ende wurden Daten angehängt";
+        case Finding::NoImageData: return L"Die Datei enthält keine Bilddaten";
+        case Finding::PartMissing: return PartSentence(verdict.part);
+    }
+    return {};
+}
+
+}  // namespace kestrune

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace kestrune {
+
+// Formats a file may have: the four the end check judges, and others that
+// files named as images often really are.
+enum class FileFormat : uint8_t { Jpeg, Gif, Png, Bmp, WebP, Heif, Avif, Tiff, Pdf, Html, Zip, Mp4 };
+
+// What a file declares after its image that may be missing.
+enum class DeclaredPart : uint8_t {
+    MotionPhotoVideo,  // the video of a motion photo
+    ContainerItem,     // another item of the photo's container directory
+    SamsungBlock,      // a block of a Samsung trailer
+    SamsungDirectory,  // the directory of a Samsung trailer
+    MpfImage,          // a further image of an MPF photo, or its index
+};
+
+// The first test a file failed.
+enum class Finding : uint8_t {
+    Passes,
+    CannotOpen,     // detail: the system's message
+    CannotRead,     // detail: the system's message
+    NotChecked,     // an extension the check does not judge; detail: the extension
+    Empty,          // 0 bytes
+    ZeroStart,      // zero bytes where the format's header belongs
+    OtherFormat,    // format: what the file really is
+    StartDiffers,   // any other start
+    ImageCutOff,    // a JPEG whose image has no end in the file
+    CutOrAppended,  // a GIF or PNG whose last two bytes differ
+    NoImageData,    // a JPEG whose image ends before any of its data
+    PartMissing,    // part: what is missing or cut
+};
+
+// The end check's answer on one file: whether it passes, and if not, why.
+struct Verdict {
+    Finding finding = Finding::Passes;
+    FileFormat format{};
+    DeclaredPart part{};
+    std::wstring detail;
+
+    bool Passes() const { return finding == Finding::Passes; }
+};
+
+inline Verdict Suspect(Finding finding, std::wstring detail = {}) {
+    Verdict verdict;
+    verdict.finding = finding;
+    verdict.detail = std::move(detail);
+    return verdict;
+}
+inline Verdict RealFormat(FileFormat format) {
+    Verdict verdict = Suspect(Finding::OtherFormat);
+    verdict.format = format;
+    return verdict;
+}
+inline Verdict MissingPart(DeclaredPart part) {
+    Verdict verdict = Suspect(Finding::PartMissing);
+    verdict.part = part;
+    return verdict;
+}
+
+}  // namespace kestrune
