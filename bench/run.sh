@@ -213,7 +213,7 @@ rotated() {
 # phone tree against the same photos without their trailers and against its
 # floor, warm and then on an empty page cache.
 jpeg_mode() {
-  local rounds="${KESTRUNE_BENCH_ROUNDS:-7}" tree='C:\bench-trees\phone' round
+  local rounds="${KESTRUNE_BENCH_ROUNDS:-7}" tree='C:\bench-trees\phone' round=0
   local cold_rounds="${KESTRUNE_BENCH_COLD_ROUNDS:-3}"
   echo "== the end check of JPEGs not ending in their end marker (1 MB and 50 MB with an undeclared 30 KB block;"
   echo "   50 MB cut off before its end) beside plain reads of them, per call, $rounds rounds"
