@@ -238,9 +238,11 @@ jpeg_mode() {
     one_round "round $round, per photo" "$out/phonekinds.txt" "$tree" phonekinds
   done
   summary phone --pair run_ms cut_run_ms --pair run_ms floor_ms --pair cut_run_ms floor_ms \
+    --pair run_cpu+server_ms cut_run_cpu+server_ms --pair run_cpu+server_ms floor_cpu+server_ms \
     --pair google_check_ms google_floor_ms --pair google_check_ms google_imageread_ms
-  echo "   (run against cut_run: target <= 1.15 x; run against floor: target <= 1.2 x; the motion photos' check"
-  echo "   against the floor's reads of the same 600 files, and against one plain read of their images: report)"
+  echo "   (run against cut_run: target <= 1.15 x; run against floor: target <= 1.2 x; the same by processor time;"
+  echo "   the motion photos' check against the floor's reads of the same 600 files, and against one plain read"
+  echo "   of their images: report)"
   echo "-- the end check per photo, Samsung trailers and motion photos against plain photos (motion photos: target <= 1.3 x):"
   python3 "$root/bench/summarize.py" "$out/phonekinds.txt" --pair samsung_check_us plain_check_us \
     --pair google_check_us plain_check_us
@@ -255,7 +257,8 @@ jpeg_mode() {
   done
   echo "-- cold, pinned to CPU $KESTRUNE_CPU (run against cut_run: target <= 1.2 x; against the floor: report):"
   python3 "$root/bench/summarize.py" "$out/phonecold.txt" --pair cold_run_ms cold_cut_run_ms \
-    --pair cold_run_ms cold_floor_ms --pair cold_cut_run_ms cold_floor_ms
+    --pair cold_run_ms cold_floor_ms --pair cold_cut_run_ms cold_floor_ms \
+    --pair cold_run_cpu+server_ms cold_cut_run_cpu+server_ms
 }
 
 # The console program, started and waited for as a scheduled task is, with its
