@@ -6,10 +6,14 @@
 //   kestrune_baselines run FOLDER        the check run as the program makes it
 //   kestrune_baselines console FOLDER    KestruneKonsole.exe checking it, start to end
 //   kestrune_baselines endcost [CALLS]   the end check per call, 1 KB against 100 MB
-//   kestrune_baselines walkcost [ROUNDS] the end check of a 50 MB JPEG whose markers
-//                                        are walked, beside a plain read of it
-//   kestrune_baselines phonekinds FOLDER the end check per kind of photo in a phone tree
-//   kestrune_baselines phonewalk FOLDER  its motion photos checked beside one plain read
+//   kestrune_baselines walkcost [ROUNDS] the end check of JPEGs not ending in their end
+//                                        marker, at 1 MB and 50 MB, and of a 50 MB one
+//                                        cut off, beside plain reads of them
+//   kestrune_baselines phonekinds FOLDER [ROUND]
+//                                        the end check per kind of photo in a phone tree
+//   kestrune_baselines phonewalk FOLDER CUTFOLDER [ROUND]
+//                                        its motion photos checked beside the floor's
+//                                        reads of them and one plain read of their images
 
 #include "CollectingHost.h"
 #include "ConsoleRun.h"
@@ -63,7 +67,8 @@ int Usage() {
                  "usage: kestrune_baselines floor|fivepass|run|console FOLDER\n"
                  "       kestrune_baselines endcost [CALLS]\n"
                  "       kestrune_baselines walkcost [ROUNDS]\n"
-                 "       kestrune_baselines phonekinds|phonewalk FOLDER\n");
+                 "       kestrune_baselines phonekinds FOLDER [ROUND]\n"
+                 "       kestrune_baselines phonewalk FOLDER CUTFOLDER [ROUND]\n");
     return 2;
 }
 
@@ -92,25 +97,26 @@ int TimeEndCost(int calls) {
     return 0;
 }
 
-// One line per round, the plain read first as the baseline.
+// One line per round, the 1 MB file first as the baseline.
 int TimeWalkCost(int rounds) {
     if (rounds <= 0) return Usage();
     for (const WalkCostRound& round : MeasureWalkCost(rounds))
-        std::printf("plainread_ms=%.1f walk_ms=%.1f\n", round.plainReadMs, round.walkMs);
+        std::printf("small_check_us=%.1f large_check_us=%.1f large_read_us=%.1f cut_check_us=%.1f cut_read_us=%.1f\n",
+                    round.smallCheckUs, round.largeCheckUs, round.largeReadUs, round.cutCheckUs, round.cutReadUs);
     return 0;
 }
 
-int TimePhoneKinds(const std::wstring& folder) {
-    const PhoneKinds kinds = MeasurePhoneKinds(folder);
+int TimePhoneKinds(const std::wstring& folder, int round) {
+    const PhoneKinds kinds = MeasurePhoneKinds(folder, round);
     std::printf("plain_check_us=%.1f samsung_check_us=%.1f google_check_us=%.1f suspects=%zu\n", kinds.plainCheckUs,
                 kinds.samsungCheckUs, kinds.googleCheckUs, kinds.suspects);
     return 0;
 }
 
-int TimePhoneWalk(const std::wstring& folder) {
-    const PhoneWalk walk = MeasurePhoneWalk(folder);
-    std::printf("google_read_ms=%.0f google_check_ms=%.0f suspects=%zu\n", walk.googleReadMs, walk.googleCheckMs,
-                walk.suspects);
+int TimePhoneWalk(const std::wstring& folder, const std::wstring& cutFolder, int round) {
+    const PhoneWalk walk = MeasurePhoneWalk(folder, cutFolder, round);
+    std::printf("google_floor_ms=%.1f google_check_ms=%.1f google_imageread_ms=%.1f suspects=%zu\n",
+                walk.googleFloorMs, walk.googleCheckMs, walk.googleImageReadMs, walk.suspects);
     return 0;
 }
 
@@ -121,8 +127,10 @@ int Main(int argc, wchar_t** argv) {
         return TimeEndCost(argc == 3 ? _wtoi(argv[2]) : kDefaultEndCostCalls);
     if (mode == L"walkcost" && argc <= 3)
         return TimeWalkCost(argc == 3 ? _wtoi(argv[2]) : kDefaultWalkCostRounds);
-    if (mode == L"phonekinds" && argc == 3) return TimePhoneKinds(argv[2]);
-    if (mode == L"phonewalk" && argc == 3) return TimePhoneWalk(argv[2]);
+    if (mode == L"phonekinds" && (argc == 3 || argc == 4))
+        return TimePhoneKinds(argv[2], argc == 4 ? _wtoi(argv[3]) : 0);
+    if (mode == L"phonewalk" && (argc == 4 || argc == 5))
+        return TimePhoneWalk(argv[2], argv[3], argc == 5 ? _wtoi(argv[4]) : 0);
     if (mode == L"console" && argc == 3) return TimeConsoleRun(argv[2]);
     for (const WalkMode& walk : kWalkModes)
         if (mode == std::wstring(walk.name.begin(), walk.name.end()) && argc == 3) return TimeWalk(walk, argv[2]);

@@ -60,6 +60,11 @@ void Walk(const std::wstring& folder, size_t& read) {
 
 }  // namespace
 
+bool FloorRead(const std::wstring& path) {
+    const int mask = MaskIndexOf(path);
+    return mask >= 0 && OpenAndRead(path, kReads[static_cast<size_t>(mask)]);
+}
+
 size_t FloorWalk(const std::wstring& folder) {
     size_t read = 0;
     Walk(IncludeTrailingDelimiter(folder), read);

@@ -12,4 +12,8 @@ namespace kestrune::bench {
 // image files it opened and read.
 size_t FloorWalk(const std::wstring& folder);
 
+// The same per-file work on one image file, named by its path; true when it
+// could be opened and read. The floor of checking a given list of files.
+bool FloorRead(const std::wstring& path);
+
 }  // namespace kestrune::bench

@@ -1,6 +1,5 @@
 #include "PlainRead.h"
 
-#include "check/ChunkedReader.h"
 #include "platform/Error.h"
 #include "platform/FileServices.h"
 
@@ -12,7 +11,7 @@ namespace kestrune::bench {
 uint64_t ReadWholeFile(const std::wstring& path) {
     std::optional<File> file = File::TryOpenToRead(path);
     if (!file) throw Error(L"cannot open: " + path);
-    std::vector<char> chunk(ChunkedReader::kLargestChunk);
+    std::vector<char> chunk(kPlainReadChunk);
     uint64_t total = 0;
     while (const size_t got = file->Read(chunk.data(), chunk.size())) total += got;
     return total;

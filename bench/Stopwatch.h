@@ -20,4 +20,12 @@ private:
     LARGE_INTEGER start_;
 };
 
+// The seconds one piece of work takes.
+template <typename Work>
+double SecondsOf(Work&& work) {
+    const Stopwatch watch;
+    work();
+    return watch.Seconds();
+}
+
 }  // namespace kestrune::bench

@@ -1,5 +1,6 @@
 #include "WalkCost.h"
 
+#include "InTurn.h"
 #include "PlainRead.h"
 #include "ScratchFolder.h"
 #include "Stopwatch.h"
@@ -17,7 +18,12 @@ namespace {
 
 using namespace std::string_literals;
 
-constexpr int kScanMegabytes = 50;
+constexpr int kLargeMegabytes = 50;
+constexpr int kSmallMegabytes = 1;
+constexpr size_t kTrailerBytes = 30 * 1024;
+// Calls per file and round: enough that a call of a few hundred microseconds
+// is timed well above the clock's grain.
+constexpr int kCallsPerRound = 10;
 
 std::string Segment(char marker, size_t payload) {
     const size_t length = payload + 2;
@@ -25,63 +31,90 @@ std::string Segment(char marker, size_t payload) {
            std::string(payload, '\0');
 }
 
+class PseudoRandom {
+public:
+    char NextByte() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return static_cast<char>(state_ >> 24);
+    }
+
+private:
+    uint32_t state_ = 2463534242u;
+};
+
 // A megabyte of scan data: pseudo-random bytes with every FF followed by a
 // stuffed 00, as an encoder writes them.
 std::string ScanData() {
+    PseudoRandom random;
     std::string data;
-    uint32_t state = 2463534242u;
     while (data.size() < (1u << 20)) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        const char byte = static_cast<char>(state >> 24);
+        const char byte = random.NextByte();
         data += byte;
         if (byte == '\xFF') data += '\0';
     }
     return data;
 }
 
-void WriteLargeJpeg(const std::wstring& path) {
+// An undeclared block after the image, as some phones leave it: a name, then
+// binary data, which may hold any byte; its last byte is 00, so a file that
+// ends in it never ends in an end marker.
+std::string UndeclaredBlock() {
+    PseudoRandom random;
+    std::string block = "debug-block"s;
+    while (block.size() < kTrailerBytes - 1) block += random.NextByte();
+    return block + '\0';
+}
+
+// The segments before the scan, the scan data, then what follows them.
+void WriteJpeg(const std::wstring& path, int scanMegabytes, const std::string& after) {
     NewFile file(path);
     const std::string header = "\xFF\xD8"s + Segment('\xE0', 14) + Segment('\xDB', 65) + Segment('\xC0', 15) +
                                Segment('\xC4', 29) + Segment('\xDA', 10);
     const std::string scan = ScanData();
-    // An undeclared block after the image, as some phones leave it.
-    const std::string end = "\xFF\xD9"s + "debug-block" + std::string(700, '\x11');
     bool written = file.CreateError() == 0 && file.Write(header.data(), header.size());
-    for (int i = 0; written && i < kScanMegabytes; ++i) written = file.Write(scan.data(), scan.size());
-    if (!written || !file.Write(end.data(), end.size())) throw Error(L"bench file cannot be written: " + path);
+    for (int i = 0; written && i < scanMegabytes; ++i) written = file.Write(scan.data(), scan.size());
+    if (!written || (!after.empty() && !file.Write(after.data(), after.size())))
+        throw Error(L"bench file cannot be written: " + path);
     file.Keep();
 }
 
-double Milliseconds(auto&& work) {
-    const Stopwatch watch;
-    work();
-    return watch.Seconds() * 1000;
+// Microseconds per call of some work on a file.
+double PerCallUs(auto&& work) {
+    return SecondsOf([&] {
+               for (int i = 0; i < kCallsPerRound; ++i) work();
+           }) *
+           1e6 / kCallsPerRound;
 }
 
 }  // namespace
 
 std::vector<WalkCostRound> MeasureWalkCost(int rounds) {
     ScratchFolder scratch(L"kestrune-walkcost");
-    const std::wstring path = scratch.FilePath(L"large.jpg");
-    WriteLargeJpeg(path);
-    if (!CheckImageEnds(path)) throw Error(L"the timing file fails the end check: " + path);
-    ReadWholeFile(path);  // into the file cache
+    const std::wstring small = scratch.FilePath(L"small.jpg");
+    const std::wstring large = scratch.FilePath(L"large.jpg");
+    const std::wstring cut = scratch.FilePath(L"cut.jpg");
+    const std::string trailer = "\xFF\xD9"s + UndeclaredBlock();
+    WriteJpeg(small, kSmallMegabytes, trailer);
+    WriteJpeg(large, kLargeMegabytes, trailer);
+    WriteJpeg(cut, kLargeMegabytes, "");
+    // A verdict other than the expected one would time another path of the check.
+    for (const std::wstring& path : {small, large})
+        if (!CheckImageEnds(path)) throw Error(L"the timing file fails the end check: " + path);
+    if (CheckImageEnds(cut)) throw Error(L"the image without its end passes the end check: " + cut);
+    for (const std::wstring& path : {small, large, cut}) ReadWholeFile(path);  // into the file cache
 
     std::vector<WalkCostRound> results;
     for (int round = 0; round < rounds; ++round) {
         WalkCostRound result{};
-        // The order swaps each round, so neither always follows the other.
-        auto read = [&] { result.plainReadMs = Milliseconds([&] { ReadWholeFile(path); }); };
-        auto walk = [&] { result.walkMs = Milliseconds([&] { CheckImageEnds(path); }); };
-        if (round % 2) {
-            walk();
-            read();
-        } else {
-            read();
-            walk();
-        }
+        InTurn(round, {
+                          [&] { result.smallCheckUs = PerCallUs([&] { CheckImageEnds(small); }); },
+                          [&] { result.largeCheckUs = PerCallUs([&] { CheckImageEnds(large); }); },
+                          [&] { result.largeReadUs = PerCallUs([&] { ReadWholeFile(large); }); },
+                          [&] { result.cutCheckUs = PerCallUs([&] { CheckImageEnds(cut); }); },
+                          [&] { result.cutReadUs = PerCallUs([&] { ReadWholeFile(cut); }); },
+                      });
         results.push_back(result);
     }
     return results;

@@ -4,14 +4,18 @@
 
 namespace kestrune::bench {
 
+// One round of the end check on large JPEGs, each figure per call.
 struct WalkCostRound {
-    double plainReadMs;
-    double walkMs;
+    double smallCheckUs;  // 1 MB of scan data, end marker, undeclared 30 KB block
+    double largeCheckUs;  // the same with 50 MB of scan data
+    double largeReadUs;   // one plain read of the 50 MB file
+    double cutCheckUs;    // 50 MB of scan data that stop without an end marker
+    double cutReadUs;     // one plain read of that file
 };
 
-// Times the end check of a 50 MB JPEG that carries an undeclared block after
-// its image, so that its markers are walked, beside one plain read of the same
-// file, in interleaved rounds.
+// Times the end check of JPEGs whose last two bytes are no end marker: the
+// same layout at 1 MB and at 50 MB, and a 50 MB image cut off before its end,
+// each large file beside one plain read of it, in interleaved rounds.
 std::vector<WalkCostRound> MeasureWalkCost(int rounds);
 
 }  // namespace kestrune::bench

@@ -2,7 +2,9 @@
 """Writes a phone-like bench tree: JPEG photos of 0.5 to 3 MB in DCIM\\Camera
 folders, a third plain, a third with a Samsung trailer (a time stamp block
 after the image), a third Google motion photos (an undeclared debug block, then
-the video the XMP declares).
+the video the XMP declares). With --cut, the same photos end at their image's
+end marker, without whatever follows it, so they are judged by their last two
+bytes: the same tree without its trailers.
 
 The photos have the markers and segments of real ones around pseudo-random scan
 data; nothing decodes them, the check only walks their markers. File names
@@ -56,7 +58,8 @@ def mp4(rng: random.Random, size: int) -> bytes:
         rng.randbytes(size)
 
 
-def photo(kind: str, rng: random.Random, scan: bytes) -> bytes:
+def photo(kind: str, rng: random.Random, scan: bytes) -> tuple[bytes, int]:
+    """A photo and the length of its image, up to and with its end marker."""
     thumbnail = b"\xFF\xD8" + segment(0xDB, bytes(65)) + segment(0xDA, bytes(10)) + stuffed(rng.randbytes(6000)) + \
         b"\xFF\xD9"
     exif = segment(0xE1, b"Exif\0\0" + b"II*\0" + bytes(4) + thumbnail)
@@ -71,10 +74,11 @@ def photo(kind: str, rng: random.Random, scan: bytes) -> bytes:
         video = mp4(rng, rng.randint(100_000, 900_000))
         tail = b"mpf-debug\0" + rng.randbytes(20_000) + video
         xmp = motion_xmp(len(video))
-    return b"\xFF\xD8" + exif + xmp + tables + scan[start:start + image_size] + b"\xFF\xD9" + tail
+    image = b"\xFF\xD8" + exif + xmp + tables + scan[start:start + image_size] + b"\xFF\xD9"
+    return image + tail, len(image)
 
 
-def write_phone_tree(root: Path):
+def write_phone_tree(root: Path, cut: bool):
     rng = random.Random(SEED)
     scan = stuffed(rng.randbytes(3_000_000))
     folders = [root / "DCIM" / "Camera" / f"{n:02d}" for n in range(FOLDERS)]
@@ -83,7 +87,9 @@ def write_phone_tree(root: Path):
     total = 0
     for n in range(PER_KIND * len(KINDS)):
         kind = KINDS[n % len(KINDS)]
-        data = photo(kind, rng, scan)
+        data, image_length = photo(kind, rng, scan)
+        if cut:
+            data = data[:image_length]
         write_file(f"{folders[n // len(KINDS) % FOLDERS]}/{kind}-{n:05d}.jpg", data)
         total += len(data)
     return {"files": PER_KIND * len(KINDS), "per_kind": PER_KIND, "megabytes": total // 1_000_000}
@@ -92,8 +98,10 @@ def write_phone_tree(root: Path):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("folder", type=Path, help="where the tree goes; replaced if it holds another tree")
+    parser.add_argument("--cut", action="store_true", help="each photo ends at its image's end marker")
     args = parser.parse_args()
-    write_once(args.folder, Path(__file__), "phone", lambda: write_phone_tree(args.folder))
+    options = "phone --cut" if args.cut else "phone"
+    write_once(args.folder, Path(__file__), options, lambda: write_phone_tree(args.folder, args.cut))
 
 
 if __name__ == "__main__":

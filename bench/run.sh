@@ -12,13 +12,17 @@
 #   bash bench/run.sh --actions moving all 20,000 and 75,000 entries through the
 #                               window beside the same moves in a plain loop,
 #                               saving the list and deleting one entry, 5 rounds
-#   bash bench/run.sh --jpeg    JPEGs whose markers are walked: a 50 MB JPEG beside
-#                               one plain read of it; a phone-like tree's check
-#                               beside its floor and per kind of photo, 7 rounds
+#   bash bench/run.sh --jpeg    JPEGs judged by the end of their image: the check
+#                               of 50 MB against 1 MB and against plain reads; a
+#                               phone-like tree's check beside the same photos
+#                               without trailers, beside its floor and per kind
+#                               of photo, 7 rounds; the same trees on an empty
+#                               page cache (root only), 3 rounds
 #   bash bench/run.sh --console KestruneKonsole.exe against the floor on a
 #                               100,000-file tree, 7 rounds
 #
 #   KESTRUNE_BENCH_ROUNDS  timed rounds per tree after the warm-up
+#   KESTRUNE_BENCH_COLD_ROUNDS  rounds on an empty page cache (--jpeg)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export KESTRUNE_BUILD="${KESTRUNE_BUILD:-$root/build}"
@@ -175,32 +179,86 @@ actions_mode() {
   actions_rounds 75000 "$rounds"
 }
 
-# The end check per kind of photo of a phone tree, and its motion photos, whose
-# markers are walked, checked beside one plain read of them.
-phonekinds() { kestrune_pin wine "$baselines_exe" phonekinds "$1" | tr -d '\r'; }
-phonewalk() { kestrune_pin wine "$baselines_exe" phonewalk "$1" | tr -d '\r'; }
+# The phone tree's measurements of one round take its path; the same photos cut
+# at their image's end lie beside it, in "$1-cut". ROUND, set by the caller,
+# picks which piece of work in a process comes first.
+# The end check per kind of photo.
+phonekinds() { kestrune_pin wine "$baselines_exe" phonekinds "$1" "$round" | tr -d '\r'; }
+# The motion photos' check beside the floor's reads of them and a plain read of their images.
+phonewalk() { kestrune_pin wine "$baselines_exe" phonewalk "$1" "$1-cut" "$round" | tr -d '\r'; }
+# The program's walk of the photos without their trailers; its figures are named cut_run.
+cutrun() { run "$1-cut" | sed -E 's/(^| )run_/\1cut_run_/g'; }
 
-# JPEGs that do not end in their end marker, whose markers are walked.
+# Empties the page cache, so the next walk reads from the disk; needs root.
+drop_page_cache() { [ "$(id -u)" = 0 ] && sync && echo 3 2>/dev/null >/proc/sys/vm/drop_caches; }
+# A walk on an empty page cache, its figures named cold_NAME.
+cold() {
+  drop_page_cache || { echo "the page cache could not be emptied" >&2; return 1; }
+  "$1" "$2" | sed -E "s/(^| )([a-z_]+_ms)=/\1cold_\2=/g"
+}
+coldfloor() { cold floor "$1"; }
+coldrun() { cold run "$1"; }
+coldcutrun() { cold cutrun "$1"; }
+
+# The words after N, rotated by N places: the order of a round's walks.
+rotated() {
+  local n=$1
+  shift
+  local words=("$@") i
+  for i in "${!words[@]}"; do echo "${words[(i + n) % ${#words[@]}]}"; done
+}
+
+# JPEGs whose last two bytes are not their end marker, judged by the end of
+# their image: large files against small ones and against plain reads; the
+# phone tree against the same photos without their trailers and against its
+# floor, warm and then on an empty page cache.
 jpeg_mode() {
-  local rounds="${KESTRUNE_BENCH_ROUNDS:-7}" tree='C:\bench-trees\phone'
-  echo "== the walk of a 50 MB JPEG beside one plain read of it in the same chunks, $rounds rounds"
+  local rounds="${KESTRUNE_BENCH_ROUNDS:-7}" tree='C:\bench-trees\phone' round=0
+  local cold_rounds="${KESTRUNE_BENCH_COLD_ROUNDS:-3}"
+  echo "== the end check of JPEGs not ending in their end marker (1 MB and 50 MB with an undeclared 30 KB block;"
+  echo "   50 MB cut off before its end) beside plain reads of them, per call, $rounds rounds"
   kestrune_pin wine "$baselines_exe" walkcost "$rounds" | tr -d '\r' >"$out/walkcost.txt"
-  echo "-- walk against plain read (target <= 1.2 x):"
-  python3 "$root/bench/summarize.py" "$out/walkcost.txt"
+  echo "-- large_check against small_check: the 50 MB file against the same layout at 1 MB (target <= 1.1 x);"
+  echo "   large_check against large_read, cut_check against cut_read: each against one plain read of its file (report; less is better):"
+  python3 "$root/bench/summarize.py" "$out/walkcost.txt" --pair large_check_us small_check_us \
+    --pair large_check_us large_read_us --pair cut_check_us cut_read_us
 
   python3 "$root/bench/generate_phone_tree.py" "$trees/phone"
+  python3 "$root/bench/generate_phone_tree.py" --cut "$trees/phone-cut"
   : >"$out/phone.txt"
   : >"$out/phonekinds.txt"
-  echo "== phone: warm-up, then $rounds rounds of floor, run and the motion photos' walk; then the check per photo"
+  : >"$out/phonecold.txt"
+  echo "== phone and phone-cut (the same photos ending at their image's end): warm-up, then $rounds rounds"
+  echo "   of floor, run, cut_run and the motion photos alone, in turn; then the check per photo"
   floor "$tree" >/dev/null
+  floor "$tree-cut" >/dev/null
   phonewalk "$tree" >/dev/null
   for round in $(seq "$rounds"); do
-    one_round "round $round" "$out/phone.txt" "$tree" floor run phonewalk
+    one_round "round $round" "$out/phone.txt" "$tree" $(rotated "$round" floor run cutrun phonewalk)
     one_round "round $round, per photo" "$out/phonekinds.txt" "$tree" phonekinds
   done
-  summary phone
-  echo "-- the end check per photo, Samsung trailers and motion photos against plain photos:"
-  python3 "$root/bench/summarize.py" "$out/phonekinds.txt"
+  summary phone --pair run_ms cut_run_ms --pair run_ms floor_ms --pair cut_run_ms floor_ms \
+    --pair run_cpu+server_ms cut_run_cpu+server_ms --pair run_cpu+server_ms floor_cpu+server_ms \
+    --pair google_check_ms google_floor_ms --pair google_check_ms google_imageread_ms
+  echo "   (run against cut_run: target <= 1.15 x; run against floor: target <= 1.2 x; the same by processor time;"
+  echo "   the motion photos' check against the floor's reads of the same 600 files, and against one plain read"
+  echo "   of their images: report)"
+  echo "-- the end check per photo, Samsung trailers and motion photos against plain photos (motion photos: target <= 1.3 x):"
+  python3 "$root/bench/summarize.py" "$out/phonekinds.txt" --pair samsung_check_us plain_check_us \
+    --pair google_check_us plain_check_us
+
+  echo "== phone and phone-cut on an empty page cache, emptied before each walk: $cold_rounds rounds of floor, run and cut_run"
+  if ! drop_page_cache; then
+    echo "COLD ROUNDS SKIPPED: the page cache cannot be emptied here (needs root and a writable /proc/sys/vm/drop_caches)"
+    return
+  fi
+  for round in $(seq "$cold_rounds"); do
+    one_round "cold round $round" "$out/phonecold.txt" "$tree" $(rotated "$round" coldfloor coldrun coldcutrun)
+  done
+  echo "-- cold, pinned to CPU $KESTRUNE_CPU (run against cut_run: target <= 1.2 x; against the floor: report):"
+  python3 "$root/bench/summarize.py" "$out/phonecold.txt" --pair cold_run_ms cold_cut_run_ms \
+    --pair cold_run_ms cold_floor_ms --pair cold_cut_run_ms cold_floor_ms \
+    --pair cold_run_cpu+server_ms cold_cut_run_cpu+server_ms
 }
 
 # The console program, started and waited for as a scheduled task is, with its

@@ -12,7 +12,12 @@ during NAME_ms; they are shown, with the first two summed, as shares of that
 wall time. Any other field (suspects, calls) must
 have one value throughout, or the runs did not do the same work.
 
+With --pair NAME BASE (as often as needed) no figure is taken as the baseline
+of the others: each NAME is shown against its own BASE from the same rounds,
+for files whose figures do different work.
+
   summarize.py FILE [--peak-ws-mb N]       the figures of one results file
+  summarize.py FILE --pair NAME BASE ...   the same, NAME against BASE for each pair
   summarize.py FILE --against BASEFILE NAME  NAME in FILE against NAME in BASEFILE
 """
 import argparse
@@ -75,7 +80,7 @@ def compare(path, base_path, name):
           f"min {shown(min(base))} median {shown(statistics.median(base))}: {ratios(values, base)}")
 
 
-def summarize(path, peak_ws_mb):
+def summarize(path, peak_ws_mb, pairs):
     figures, attributes = read(path)
     if not figures:
         return
@@ -88,7 +93,7 @@ def summarize(path, peak_ws_mb):
         "delete_to_box_ms": "part of delete_ms",
         "delete_after_box_ms": "part of delete_ms",
     }
-    baseline = next(iter(figures))
+    baseline = None if pairs else next(iter(figures))
     print(f"  {'figure':<26} {'min':>8} {'median':>8} {'max':>8}  rounds  against")
     for name, values in figures.items():
         wall = wall_of(name)
@@ -98,7 +103,7 @@ def summarize(path, peak_ws_mb):
             versus = "baseline"
         elif wall in figures:
             versus = f"{statistics.median(values) / statistics.median(figures[wall]):.2f} of {wall} (medians)"
-        elif unit(name) == unit(baseline):
+        elif baseline and unit(name) == unit(baseline):
             versus = f"{ratios(values, figures[baseline])} {baseline}{round_ratios(values, figures[baseline])}"
         else:
             versus = ""
@@ -107,6 +112,12 @@ def summarize(path, peak_ws_mb):
     for name, values in attributes.items():
         verdict = "the same in every run" if len(values) == 1 else "DIFFERS between runs"
         print(f"  {name}={','.join(sorted(values))}  {verdict}")
+    for name, base in pairs:
+        if name not in figures or base not in figures:
+            print(f"  {name} against {base}: MISSING from {path}")
+            continue
+        print(f"  {name} against {base}: {ratios(figures[name], figures[base])}"
+              f"{round_ratios(figures[name], figures[base])}")
 
 
 def main():
@@ -114,11 +125,13 @@ def main():
     parser.add_argument("file")
     parser.add_argument("--peak-ws-mb", type=int, default=50, help="the target of the peak working set")
     parser.add_argument("--against", nargs=2, metavar=("BASEFILE", "NAME"))
+    parser.add_argument("--pair", nargs=2, action="append", default=[], metavar=("NAME", "BASE"),
+                        help="NAME against BASE from the same rounds")
     args = parser.parse_args()
     if args.against:
         compare(args.file, *args.against)
     else:
-        summarize(args.file, args.peak_ws_mb)
+        summarize(args.file, args.peak_ws_mb, args.pair)
 
 
 if __name__ == "__main__":
