@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build python3
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
   googletest libjpeg-turbo-progs
+  clang libclang-rt-14-dev
   wine wine64 fonts-wine
   xvfb xauth x11-utils xdotool imagemagick
   locales util-linux procps
