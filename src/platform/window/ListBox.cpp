@@ -9,7 +9,7 @@ namespace kestrune {
 
 void TListBox::Clear() {
     SendMessageW(Handle(), LB_RESETCONTENT, 0, 0);
-    hovered_ = kUnknown;
+    EntriesMoved();
 }
 
 int TListBox::Add(const std::wstring& text) {
@@ -31,7 +31,7 @@ std::wstring TListBox::Item(int index) const {
 
 void TListBox::Delete(int index) {
     SendMessageW(Handle(), LB_DELETESTRING, index, 0);
-    hovered_ = kUnknown;
+    EntriesMoved();
 }
 
 void TListBox::SetItemData(int index, LPARAM data) { SendMessageW(Handle(), LB_SETITEMDATA, index, data); }
@@ -71,6 +71,14 @@ void TListBox::PointerAt(POINT point) {
     if (entry == hovered_) return;
     hovered_ = entry;
     if (onHover) Application.Guard([&] { onHover(entry); });
+}
+
+// The pointer may rest on another entry now, which it shows once it moves;
+// until then it shows none. Said once, however many entries go.
+void TListBox::EntriesMoved() {
+    const bool wasOnEntry = hovered_ >= 0;
+    hovered_ = kUnknown;
+    if (wasOnEntry && onHover) Application.Guard([&] { onHover(kNoEntry); });
 }
 
 void TListBox::ListMoved() {

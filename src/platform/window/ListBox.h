@@ -45,6 +45,8 @@ private:
     void PointerAt(POINT point);
     // The list moved under the pointer: the entry there may be another one.
     void ListMoved();
+    // Entries went, so those behind them moved up.
+    void EntriesMoved();
 
     static constexpr int kNoEntry = -1;
     static constexpr int kUnknown = -2;
