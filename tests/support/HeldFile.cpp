@@ -1,5 +1,7 @@
 #include "HeldFile.h"
 
+#include "BesideThisProgram.h"
+
 #include <windows.h>
 
 #include <string_view>
@@ -8,13 +10,6 @@
 namespace kestrune::test {
 
 namespace {
-
-std::wstring BesideThisProgram(const wchar_t* name) {
-    wchar_t self[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    const std::wstring path = self;
-    return path.substr(0, path.rfind(L'\\') + 1) + name;
-}
 
 // A pipe whose one end the helper inherits.
 struct Pipe {
