@@ -1,6 +1,8 @@
 #include "check/FormatSniff.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cctype>
 
 namespace kestrune {
@@ -16,15 +18,29 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
+std::optional<FileFormat> ImageBrandFormat(std::string_view brand) {
+    if (brand == "avif" || brand == "avis") return FileFormat::Avif;
+    for (std::string_view heif : {"heic"sv, "heix"sv, "hevc"sv, "hevx"sv, "heim"sv, "heis"sv})
+        if (brand == heif) return FileFormat::Heif;
+    return std::nullopt;
+}
+
 // An ISO media file (MP4, HEIF, AVIF) names its kind by the major brand of
-// its file-type box, which comes first.
+// its file-type box, which comes first. The image file brands mif1 and msf1
+// say only that the file holds still images: the compatible brands behind
+// them, those the start holds, tell AVIF from HEIF.
 std::optional<FileFormat> IsoMediaFormat(std::string_view start) {
     if (start.size() < 12 || start.substr(4, 4) != "ftyp") return std::nullopt;
-    const std::string_view brand = start.substr(8, 4);
-    if (brand == "avif" || brand == "avis") return FileFormat::Avif;
-    for (std::string_view heif : {"heic"sv, "heix"sv, "hevc"sv, "hevx"sv, "heim"sv, "heis"sv, "mif1"sv, "msf1"sv})
-        if (brand == heif) return FileFormat::Heif;
-    return FileFormat::Mp4;
+    const std::string_view major = start.substr(8, 4);
+    if (const std::optional<FileFormat> image = ImageBrandFormat(major)) return image;
+    if (major != "mif1" && major != "msf1") return FileFormat::Mp4;
+    // Behind the major brand come its version and then the compatible brands, to the box's end.
+    const size_t boxSize = size_t{static_cast<uint8_t>(start[0])} << 24 | size_t{static_cast<uint8_t>(start[1])} << 16 |
+                           size_t{static_cast<uint8_t>(start[2])} << 8 | size_t{static_cast<uint8_t>(start[3])};
+    const size_t end = std::min(start.size(), boxSize);
+    for (size_t at = 16; at + 4 <= end; at += 4)
+        if (const std::optional<FileFormat> image = ImageBrandFormat(start.substr(at, 4))) return image;
+    return FileFormat::Heif;
 }
 
 // A web page saved in an image's place, as a failed download leaves it.
@@ -41,13 +57,15 @@ struct Signature {
     FileFormat format;
 };
 
-constexpr std::array<Signature, 10> kSignatures = {{
+constexpr std::array<Signature, 12> kSignatures = {{
     {"\xFF\xD8\xFF"sv, FileFormat::Jpeg},
     {"\x89PNG\r\n\x1A\n"sv, FileFormat::Png},
     {"GIF87a"sv, FileFormat::Gif},
     {"GIF89a"sv, FileFormat::Gif},
     {"II*\0"sv, FileFormat::Tiff},
     {"MM\0*"sv, FileFormat::Tiff},
+    {"II+\0"sv, FileFormat::Tiff},  // BigTIFF
+    {"MM\0+"sv, FileFormat::Tiff},
     {"%PDF-"sv, FileFormat::Pdf},
     {"PK\x03\x04"sv, FileFormat::Zip},
     {"PK\x05\x06"sv, FileFormat::Zip},

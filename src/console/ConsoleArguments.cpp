@@ -8,12 +8,15 @@ const wchar_t kConsoleUsage[] =
     L"Prüft die Enden der JPEG-, GIF-, PNG- und BMP-Dateien eines Ordners und\r\n"
     L"nennt jede möglicherweise fehlerhafte Datei, eine je Zeile.\r\n"
     L"\r\n"
-    L"KestruneKonsole ORDNER [/O] [/L:DATEI]\r\n"
+    L"KestruneKonsole ORDNER [/O] [/G] [/L:DATEI]\r\n"
     L"\r\n"
     L"  ORDNER    der Ordner, der samt Unterordnern geprüft wird\r\n"
     L"  /O        ohne Unterordner\r\n"
+    L"  /G        nennt hinter jeder Datei, durch einen Tabulator getrennt,\r\n"
+    L"            den Grund, aus dem sie verdächtig ist\r\n"
     L"  /L:DATEI  schreibt die Liste in DATEI, wie \"Liste speichern\" es tut,\r\n"
-    L"            statt auf die Ausgabe\r\n"
+    L"            statt auf die Ausgabe; mit /G gehen Dateien und Gründe\r\n"
+    L"            zudem auf die Ausgabe\r\n"
     L"  /?        zeigt diese Hilfe\r\n"
     L"\r\n"
     L"Rückgabewert: 0 keine verdächtige Datei, 1 verdächtige Dateien gefunden,\r\n"
@@ -42,6 +45,8 @@ ConsoleArguments ParseConsoleArguments(const std::vector<std::wstring>& argument
             parsed.showUsage = true;
         } else if (option == L"O") {
             parsed.includeSubfolders = false;
+        } else if (option == L"G") {
+            parsed.withReasons = true;
         } else if (option.starts_with(L"L:")) {
             parsed.listFile = argument.substr(3);
             if (parsed.listFile.empty()) throw UsageError(L"Nach " + argument + L" fehlt der Name der Datei");

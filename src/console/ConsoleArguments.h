@@ -13,6 +13,8 @@ struct ConsoleArguments {
     bool includeSubfolders = true;
     // Where the list is saved instead of being written to standard output; empty for none.
     std::wstring listFile;
+    // Each listed file is followed by a tab and the reason it is listed.
+    bool withReasons = false;
     bool showUsage = false;
 };
 
@@ -26,6 +28,7 @@ public:
 // which start with "/" or "-", in any case, and may stand anywhere:
 //   /O        leave out the subfolders
 //   /L:FILE   save the list to FILE
+//   /G        give each listed file's reason
 //   /?        the usage text
 // Raises a UsageError with a German text for an unknown option, a second
 // folder, a missing file name or no folder at all.

@@ -1,18 +1,29 @@
 #include "console/ConsoleCheckRunHost.h"
 
+#include "console/ReasonLine.h"
 #include "platform/Error.h"
 
 #include <windows.h>
 
 namespace kestrune {
 
-ConsoleCheckRunHost::ConsoleCheckRunHost(std::wstring folder, bool includeSubfolders, bool listsToOutput)
-    : folder_(std::move(folder)), includeSubfolders_(includeSubfolders),
-      showsList_(listsToOutput && output_.IsConsole()) {}
+ConsoleCheckRunHost::ConsoleCheckRunHost(std::wstring folder, bool includeSubfolders, ConsoleListing listing)
+    : folder_(std::move(folder)), includeSubfolders_(includeSubfolders), listing_(listing),
+      showsList_(listing != ConsoleListing::None && output_.IsConsole()) {}
 
-void ConsoleCheckRunHost::AppendSuspect(const std::wstring& path, const Verdict&) {
+void ConsoleCheckRunHost::ClearSuspects() {
+    suspects_.clear();
+    reasonLines_.clear();
+}
+
+void ConsoleCheckRunHost::AppendSuspect(const std::wstring& path, const Verdict& verdict) {
     suspects_.push_back(path);
-    if (showsList_) unshown_ += path + L"\r\n";
+    if (listing_ == ConsoleListing::PathsWithReasons) reasonLines_.push_back(ReasonLine(path, verdict));
+    if (showsList_) unshown_ += Listed().back() + L"\r\n";
+}
+
+const std::vector<std::wstring>& ConsoleCheckRunHost::Listed() const {
+    return listing_ == ConsoleListing::PathsWithReasons ? reasonLines_ : suspects_;
 }
 
 void ConsoleCheckRunHost::ProcessPendingEvents() {

@@ -9,6 +9,13 @@
 
 namespace kestrune {
 
+// What the console program writes to its standard output.
+enum class ConsoleListing {
+    None,              // nothing: the list goes to a file
+    Paths,             // each suspect's path
+    PathsWithReasons,  // each suspect's path, a tab and its reason
+};
+
 // The check run as the console program shows it. Suspects go to a console
 // as they are found, a few at a time; for a file or pipe they are kept and
 // written at the end, as one piece in the bytes of a saved list, since one
@@ -19,13 +26,12 @@ class ConsoleCheckRunHost : public CheckRunHost {
 public:
     static constexpr uint64_t kProgressMs = 200;
 
-    // listsToOutput: the suspects go to standard output, not to a file.
-    ConsoleCheckRunHost(std::wstring folder, bool includeSubfolders, bool listsToOutput);
+    ConsoleCheckRunHost(std::wstring folder, bool includeSubfolders, ConsoleListing listing);
 
     std::wstring SourceFolderText() override { return folder_; }
     void SetSourceFolderText(const std::wstring& text) override { folder_ = text; }
     bool IncludeSubfolders() override { return includeSubfolders_; }
-    void ClearSuspects() override { suspects_.clear(); }
+    void ClearSuspects() override;
     void AppendSuspect(const std::wstring& path, const Verdict& verdict) override;
     void FileChecked() override { ++checked_; }
     void ProcessPendingEvents() override;
@@ -35,6 +41,8 @@ public:
     // Writes what is still to be written and leaves the count on its own line.
     void Finish();
     const std::vector<std::wstring>& Suspects() const { return suspects_; }
+    // The lines for standard output, without their line ends.
+    const std::vector<std::wstring>& Listed() const;
 
 private:
     void WriteShown();
@@ -45,8 +53,11 @@ private:
     StandardStream errors_{STD_ERROR_HANDLE};
     std::wstring folder_;
     bool includeSubfolders_;
+    ConsoleListing listing_;
     bool showsList_;
     std::vector<std::wstring> suspects_;
+    // Only with reasons: the output's lines, as the paths alone are in suspects_.
+    std::vector<std::wstring> reasonLines_;
     std::wstring unshown_;
     uint64_t checked_ = 0;
     uint64_t progressAt_ = 0;

@@ -36,13 +36,18 @@ int CheckFolder(const ConsoleArguments& arguments) {
     const StandardStream output(STD_OUTPUT_HANDLE);
     // The window passes over a missing folder with an empty list; a script must learn of it.
     if (!FolderExists(arguments.folder)) throw Error(L"Ordner \"" + arguments.folder + L"\" nicht gefunden");
-    const bool toOutput = arguments.listFile.empty();
-    ConsoleCheckRunHost host(arguments.folder, arguments.includeSubfolders, toOutput);
+    const bool toFile = !arguments.listFile.empty();
+    const ConsoleListing listing = arguments.withReasons ? ConsoleListing::PathsWithReasons
+                                   : toFile              ? ConsoleListing::None
+                                                         : ConsoleListing::Paths;
+    ConsoleCheckRunHost host(arguments.folder, arguments.includeSubfolders, listing);
     RunCheck(host);
     host.Finish();
-    if (!toOutput)
-        SaveList(FullPath(arguments.listFile), host.Suspects());
-    else if (!output.IsConsole() && !output.WriteBytes(EncodeSavedList(host.Suspects(), GetACP())))
+    // The list file holds the paths alone, whatever the output shows.
+    if (toFile) SaveList(FullPath(arguments.listFile), host.Suspects());
+    // Redirected, the output is encoded as a saved list, by the same rule.
+    if (listing != ConsoleListing::None && !output.IsConsole() &&
+        !output.WriteBytes(EncodeSavedList(host.Listed(), GetACP())))
         throw Error(L"Die Liste kann nicht ausgegeben werden");
     return host.Suspects().empty() ? kNoSuspect : kSuspectsFound;
 }

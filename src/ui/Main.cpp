@@ -46,10 +46,10 @@ public:
     std::wstring SourceFolderText() override { return form_.Edit1.Text(); }
     void SetSourceFolderText(const std::wstring& text) override { form_.Edit1.SetText(text); }
     bool IncludeSubfolders() override { return form_.CheckBox1.Checked(); }
-    void ClearSuspects() override { form_.ListBox1.Clear(); }
-    void AppendSuspect(const std::wstring& path, const Verdict&) override {
+    void ClearSuspects() override { form_.ClearSuspects(); }
+    void AppendSuspect(const std::wstring& path, const Verdict& verdict) override {
         drawing_.Hold();
-        if (form_.ListBox1.InView(form_.ListBox1.Add(path))) entryInView_ = true;
+        if (form_.ListBox1.InView(form_.AppendSuspect(path, verdict))) entryInView_ = true;
     }
     void ProcessPendingEvents() override {
         if (entryInView_ || Application.InputOrPaintWaiting() || GetTickCount64() - shownAt_ >= kScrollBarMs)
@@ -135,7 +135,10 @@ TMainForm::TMainForm() {
     SaveDialog2.filter = L"Alle Dateien (*.*)|*.*";
     CreateFormWindow(L"JPEG/GIF/PNG/BMP-Kestrune", 633, 449);
     ToolTip1.Create(Handle());
+    ToolTip2.Create(Handle());
     CreateControls();
+    ToolTip2.Add(ListBox1.Handle(), L"");
+    ListBox1.onHover = [this](int entry) { ListBox1Hover(entry); };
     DpiChanged();
     CheckBox1.SetChecked(true);
     SetDefaultButtonId(ids::Button5);
@@ -169,6 +172,9 @@ void TMainForm::DpiChanged() {
     // A new font resets the list's item height.
     ListBox1.SetItemHeight(ScaleToDpi(13, Dpi()));
     ToolTip1.SetFont(fonts->form.Handle());
+    ToolTip2.SetFont(fonts->form.Handle());
+    // A long reason, such as the system's message, breaks into lines as wide as the list.
+    ToolTip2.SetMaxWidth(ScaleToDpi(585, Dpi()));
     fonts_ = std::move(fonts);
 }
 
@@ -199,6 +205,21 @@ void TMainForm::FilesDropped(const DroppedFiles& files) {
 }
 
 void TMainForm::EnableInputs() { SetInputsEnabled(true); }
+
+void TMainForm::ClearSuspects() {
+    ListBox1.Clear();
+    FReasons.Clear();
+}
+
+int TMainForm::AppendSuspect(const std::wstring& path, const Verdict& verdict) {
+    const int at = ListBox1.Add(path);
+    ListBox1.SetItemData(at, static_cast<LPARAM>(FReasons.Add(verdict)));
+    return at;
+}
+
+void TMainForm::ListBox1Hover(int entry) {
+    ToolTip2.SetText(ListBox1.Handle(), entry < 0 ? L"" : FReasons.Text(static_cast<size_t>(ListBox1.ItemData(entry))));
+}
 
 // Once its file has left, the entry goes and nothing stays selected.
 void TMainForm::RemoveSelectedEntry(int selected) {

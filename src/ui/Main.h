@@ -1,5 +1,6 @@
 #pragma once
 
+#include "check/ReasonTable.h"
 #include "platform/window/Control.h"
 #include "platform/window/Font.h"
 #include "platform/window/Form.h"
@@ -46,6 +47,8 @@ public:
     TSaveDialog SaveDialog1;
     TSaveDialog SaveDialog2;
     TToolTip ToolTip1;
+    // Shows the reason of the entry the pointer rests on.
+    TToolTip ToolTip2;
 
     void Button1Click();
     void Button2Click();
@@ -56,8 +59,15 @@ public:
     void Button7Click();
     void Button8Click();
 
+    void ListBox1Hover(int entry);
+
     void DisableInputs();
     void EnableInputs();
+
+    // The suspect list with each entry's reason.
+    void ClearSuspects();
+    // Appends the path and gives its position; the verdict says why it is listed.
+    int AppendSuspect(const std::wstring& path, const Verdict& verdict);
 
     // Started with a path: shows its folder in Edit1 and checks it at once.
     void CheckAtStart(const std::wstring& path);
@@ -82,6 +92,8 @@ private:
 
     std::unique_ptr<Fonts> fonts_;
     std::wstring FInitialFolder;
+    // Every entry of ListBox1 carries the number of its reason here.
+    ReasonTable FReasons;
 };
 
 extern TMainForm* MainForm;

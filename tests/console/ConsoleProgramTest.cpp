@@ -1,8 +1,10 @@
 #include "actions/SavedList.h"
 #include "check/CheckRun.h"
+#include "platform/Error.h"
 #include "platform/UniqueHandle.h"
 
 #include "CollectingHost.h"
+#include "HeldFile.h"
 #include "TempFolder.h"
 
 #include <windows.h>
@@ -11,6 +13,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +23,7 @@ namespace kestrune::test {
 namespace {
 
 using Entries = std::vector<std::wstring>;
+using namespace std::string_literals;
 
 const std::string kGoodJpeg = Bytes({0xFF, 0xD8, 0xFF, 0xFF, 0xD9});
 
@@ -179,7 +184,8 @@ TEST_F(ConsoleProgramTest, ExitCodeSaysWhetherSuspectsWereFoundOrSomethingFailed
 TEST_F(ConsoleProgramTest, QuestionMarkShowsTheGermanUsage) {
     const ConsoleRun run = Run(L"/?");
     EXPECT_EQ(run.exitCode, 0u);
-    EXPECT_NE(run.output.find("KestruneKonsole ORDNER [/O] [/L:DATEI]\r\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("KestruneKonsole ORDNER [/O] [/G] [/L:DATEI]\r\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("  /G        nennt hinter jeder Datei"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("R\xFC" "ckgabewert"), std::string::npos) << run.output;
 }
 
@@ -300,6 +306,112 @@ TEST_F(ConsoleProgramTest, CtrlCEndsALongRunAtOnce) {
     EXPECT_EQ(process.Output(), "") << "nothing half-written";
     for (int waited = 0; !reachedTest && waited < 10000; waited += 10) Sleep(10);
     EXPECT_TRUE(reachedTest) << "the Ctrl+C never reached the console's other programs";
+}
+
+// A folder of suspects, each for another reason, one of them held open by
+// another program for as long as this lives; and the reason of each.
+class ReasonCases {
+public:
+    explicit ReasonCases(const TempFolder& temp) : folder_(temp.Path() + L"gruende") {
+        const std::wstring cut = L"Das Bild ist abgeschnitten, oder an sein Ende wurden Daten angehängt";
+        reasons_[temp.Write(L"gruende\\leer.jpg", "")] = L"Leere Datei (0 Bytes)";
+        reasons_[temp.Write(L"gruende\\webp.jpg", "RIFF\x3C\0\0\0WEBPVP8 \x30\0\0\0"s)] =
+            L"Ist eigentlich eine WebP-Datei (falsche Endung)";
+        reasons_[temp.Write(L"gruende\\fehlerseite.jpeg", "<!DOCTYPE html>\n<html><head><title>404</title>")] =
+            L"Ist eigentlich eine HTML-Seite, kein Bild";
+        reasons_[temp.Write(L"gruende\\nullen.gif", std::string(512, '\0'))] =
+            L"Beginnt mit Nullbytes statt mit dem Dateikopf (nie ganz geschrieben?)";
+        reasons_[temp.Write(L"gruende\\s\\abgeschnitten.png", "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR"s)] = cut;
+        reasons_[temp.Write(L"gruende\\Grüße.gif", "GIF89a\x01\0\x01\0\0\0\0\x3B angehängt"s)] = cut;
+        reasons_[temp.Write(L"gruende\\text.bmp", "kein Bild")] = L"Der Dateianfang passt nicht zum Format der Endung";
+        const std::wstring held = temp.Write(L"gruende\\gesperrt.jpg", kGoodJpeg);
+        reasons_[held] = L"Kann nicht geöffnet werden: " + SystemErrorText(ERROR_SHARING_VIOLATION);
+        holder_ = std::make_unique<HeldFile>(held);
+    }
+
+    const std::wstring& Folder() const { return folder_; }
+    bool Held() const { return holder_->Held(); }
+    // The lines /G gives for these paths, in their order: path, tab, reason.
+    std::vector<std::wstring> Lines(const std::vector<std::wstring>& paths) const {
+        std::vector<std::wstring> lines;
+        for (const std::wstring& path : paths) lines.push_back(path + L"\t" + reasons_.at(path));
+        return lines;
+    }
+    const std::wstring& Reason(const std::wstring& path) const { return reasons_.at(path); }
+    // One more empty file, its name one that code page 1252 lacks.
+    void AddEmptyPhoto(const TempFolder& temp) {
+        reasons_[temp.Write(L"gruende\\\u5199\u771F.png", "")] = L"Leere Datei (0 Bytes)";
+    }
+
+private:
+    std::wstring folder_;
+    std::map<std::wstring, std::wstring> reasons_;
+    std::unique_ptr<HeldFile> holder_;
+};
+
+// The paths the window lists for a folder, in its order.
+std::vector<std::wstring> ListedPaths(const std::wstring& folder) {
+    bench::CollectingHost host(folder);
+    RunCheck(host);
+    return host.suspects;
+}
+
+TEST_F(ConsoleProgramTest, ReasonsFollowEachPathRedirectedInTheSavedListsEncoding) {
+    ReasonCases cases(temp_);
+    ASSERT_TRUE(cases.Held());
+    const std::vector<std::wstring> paths = ListedPaths(cases.Folder());
+    ASSERT_EQ(paths.size(), 8u);
+    const std::string lines = EncodeSavedList(cases.Lines(paths), 1252);
+    const ConsoleRun run = Run(Quoted(cases.Folder()) + L" /G");
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_EQ(run.output, lines);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_FALSE(run.output.starts_with("\xEF\xBB\xBF")) << "the reasons fit code page 1252";
+    EXPECT_NE(run.output.find("\\Gr\xFC\xDF" "e.gif\tDas Bild ist abgeschnitten, oder an sein Ende wurden Daten "
+                              "angeh\xE4ngt\r\n"),
+              std::string::npos);
+
+    // With a list file the file stays a saved list, and the reasons still go to the output.
+    const ConsoleRun saved = Run(L"-g /L:liste.txt " + Quoted(cases.Folder()));
+    EXPECT_EQ(saved.exitCode, 1u);
+    EXPECT_EQ(saved.output, lines);
+    EXPECT_EQ(ReadAll(temp_.Path() + L"liste.txt"), EncodeSavedList(paths, 1252));
+
+    // A name the code page lacks makes the whole output UTF-8, as it makes a saved list.
+    cases.AddEmptyPhoto(temp_);
+    const std::vector<std::wstring> withPhoto = cases.Lines(ListedPaths(cases.Folder()));
+    ASSERT_EQ(withPhoto.size(), 9u);
+    const ConsoleRun utf8 = Run(L"/G " + Quoted(cases.Folder()));
+    EXPECT_EQ(utf8.output, EncodeSavedList(withPhoto, 1252));
+    EXPECT_TRUE(utf8.output.starts_with("\xEF\xBB\xBF"));
+}
+
+TEST_F(ConsoleProgramTest, AConsoleShowsEachPathWithItsReason) {
+    ReasonCases cases(temp_);
+    ASSERT_TRUE(cases.Held());
+    cases.AddEmptyPhoto(temp_);
+    const std::vector<std::wstring> paths = ListedPaths(cases.Folder());
+    const OwnConsole console;
+    if (!console.Made()) GTEST_SKIP() << "no console of its own";
+    const ConsoleProcess process(L"/G " + Quoted(cases.Folder()), temp_.Path(), true);
+    ASSERT_TRUE(process.Ended(60000));
+    EXPECT_EQ(process.ExitCode(), 1u);
+    // One row each, as Unicode: the path, the tab the console shows as blanks, the reason.
+    const std::wstring shown = console.Shown();
+    size_t start = 0;
+    for (const std::wstring& path : paths) {
+        const size_t end = shown.find(L'\n', start);
+        ASSERT_NE(end, std::wstring::npos);
+        const std::wstring row = shown.substr(start, end - start);
+        start = end + 1;
+        const std::wstring& reason = cases.Reason(path);
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(row.starts_with(path) && row.ends_with(reason));
+        const std::wstring between = row.substr(path.size(), row.size() - path.size() - reason.size());
+        EXPECT_FALSE(between.empty());
+        EXPECT_EQ(between.find_first_not_of(L" \t"), std::wstring::npos);
+    }
+    EXPECT_EQ(shown.substr(start), L"9 Dateien geprüft, 9 möglicherweise fehlerhaft\n\n");
 }
 
 }  // namespace

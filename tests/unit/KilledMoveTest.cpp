@@ -1,5 +1,6 @@
 #include "platform/UniqueHandle.h"
 
+#include "BesideThisProgram.h"
 #include "SmallVolume.h"
 #include "TempFolder.h"
 #include "UnixTool.h"
@@ -14,6 +15,7 @@
 namespace kestrune {
 namespace {
 
+using test::BesideThisProgram;
 using test::FolderContent;
 using test::SmallVolume;
 using test::TempFolder;
@@ -56,13 +58,6 @@ int64_t SizeOf(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
     return (int64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
-}
-
-std::wstring BesideThisProgram(const wchar_t* name) {
-    wchar_t self[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring path = self;
-    return path.substr(0, path.rfind(L'\\') + 1) + name;
 }
 
 // A process that moves one file with the program's own move. Started as this

@@ -1,5 +1,7 @@
 #include "Driver.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -256,6 +258,50 @@ std::vector<std::wstring> RunningProgram::ListItems() const {
 
 void RunningProgram::ScrollListTo(int index) {
     Send(Control(ids::ListBox1), LB_SETTOPINDEX, static_cast<WPARAM>(index));
+}
+
+void RunningProgram::PointAtEntry(int index) const {
+    HWND list = Control(ids::ListBox1);
+    const int height = static_cast<int>(Send(list, LB_GETITEMHEIGHT));
+    const int top = static_cast<int>(Send(list, LB_GETTOPINDEX));
+    RECT client;
+    GetClientRect(list, &client);
+    POINT middle{client.right / 2, (index - top) * height + height / 2};
+    ClientToScreen(list, &middle);
+    PointAt(middle);
+}
+
+std::wstring RunningProgram::ShownToolTip() const {
+    struct Search {
+        DWORD processId;
+        std::wstring text;
+    } search{ProcessId(), {}};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner != s->processId || !IsWindowVisible(window) || ClassOf(window) != TOOLTIPS_CLASSW) return TRUE;
+            s->text = WindowText(window);
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.text;
+}
+
+void PointAt(HWND control) {
+    RECT area;
+    GetWindowRect(control, &area);
+    PointAt(POINT{(area.left + area.right) / 2, (area.top + area.bottom) / 2});
+}
+
+void PointAt(POINT screen) {
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    move.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &move, sizeof move);
 }
 
 std::vector<uint32_t> RunningProgram::Pixels(int id) const {

@@ -76,6 +76,10 @@ public:
     void Select(int index);
     // Scrolls the list so that this entry is its first visible one.
     void ScrollListTo(int index);
+    // Moves the pointer onto the middle of a visible entry of the list.
+    void PointAtEntry(int index) const;
+    // The text of the program's tooltip while one shows, else empty.
+    std::wstring ShownToolTip() const;
     // What the screen shows of the control's client area, one 0x00RRGGBB value per pixel.
     std::vector<uint32_t> Pixels(int id) const;
 
@@ -115,6 +119,11 @@ private:
     ProcessHandles process_;
     HWND window_ = nullptr;
 };
+
+// Moves the pointer to the middle of a control, as a hand on the mouse would.
+void PointAt(HWND control);
+// Moves the pointer to a point of the screen.
+void PointAt(POINT screen);
 
 std::wstring WindowText(HWND window);
 std::vector<HWND> ChildWindows(HWND parent);

@@ -24,37 +24,6 @@ public:
     ComThread& operator=(const ComThread&) = delete;
 };
 
-// Moves the pointer to the middle of a control, as a hand on the mouse would.
-void PointAt(HWND control) {
-    RECT area;
-    GetWindowRect(control, &area);
-    INPUT move{};
-    move.type = INPUT_MOUSE;
-    move.mi.dx = MulDiv((area.left + area.right) / 2, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    move.mi.dy = MulDiv((area.top + area.bottom) / 2, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &move, sizeof move);
-}
-
-// The text of the program's tooltip while one shows, else empty.
-std::wstring ShownToolTip(const RunningProgram& program) {
-    struct Search {
-        DWORD processId;
-        std::wstring text;
-    } search{program.ProcessId(), {}};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner != s->processId || !IsWindowVisible(window) || ClassOf(window) != TOOLTIPS_CLASSW) return TRUE;
-            s->text = WindowText(window);
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.text;
-}
-
 TEST(FolderButtons, ShowTheirToolTipOnHover) {
     RunningProgram program;
     for (int id : kFolderButtons) {
@@ -62,12 +31,12 @@ TEST(FolderButtons, ShowTheirToolTipOnHover) {
         // Away from both until no tooltip shows, so it shows anew for each.
         ASSERT_TRUE(WaitUntil([&] {
             PointAt(program.Control(ids::GroupBox3));
-            return ShownToolTip(program).empty();
+            return program.ShownToolTip().empty();
         }));
         EXPECT_TRUE(WaitUntil([&] {
             PointAt(program.Control(id));
-            return ShownToolTip(program) == L"Ordner auswählen";
-        }, 10000)) << std::string(ShownToolTip(program).begin(), ShownToolTip(program).end());
+            return program.ShownToolTip() == L"Ordner auswählen";
+        }, 10000)) << std::string(program.ShownToolTip().begin(), program.ShownToolTip().end());
         EXPECT_EQ(program.Text(id), L"1");
     }
 }

@@ -2,13 +2,19 @@
 
 #include "platform/window/Control.h"
 
+#include <functional>
 #include <string>
 
 namespace kestrune {
 
-// A list box of texts, not sorted, with at most one selected entry.
+// A list box of texts, not sorted, with at most one selected entry. Each
+// entry may carry a number of the program's, which goes where the entry goes.
 class TListBox : public TControl {
 public:
+    // Called when another entry comes under the pointer, as the pointer or
+    // the list moves, with its position; -1 when the pointer is over no entry.
+    std::function<void(int)> onHover;
+
     void Clear();
     // Appends at the end and gives the new position; raises "Zeile kann nicht
     // eingefügt werden" when the list refuses.
@@ -16,6 +22,8 @@ public:
     int Count() const;
     std::wstring Item(int index) const;
     void Delete(int index);
+    void SetItemData(int index, LPARAM data);
+    LPARAM ItemData(int index) const;
     // The selected position, -1 when nothing is selected.
     int ItemIndex() const;
     // Whether the entry at this position lies, at least partly, in the visible page.
@@ -29,6 +37,20 @@ protected:
     const wchar_t* ClassName() const override { return WC_LISTBOXW; }
     DWORD Style() const override { return WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT; }
     DWORD ExStyle() const override { return WS_EX_CLIENTEDGE; }
+    void Created() override;
+
+private:
+    static LRESULT CALLBACK HoverProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    // Finds the entry at this point of the client area and reports it when it changed.
+    void PointerAt(POINT point);
+    // The list moved under the pointer: the entry there may be another one.
+    void ListMoved();
+    // Entries went, so those behind them moved up.
+    void EntriesMoved();
+
+    static constexpr int kNoEntry = -1;
+    static constexpr int kUnknown = -2;
+    int hovered_ = kUnknown;
 };
 
 // Keeps a list box from being drawn while a long action changes it entry by

@@ -16,16 +16,47 @@ void TToolTip::Create(HWND owner) {
                               Application.Instance(), nullptr);
 }
 
-void TToolTip::Add(HWND control, const std::wstring& text) {
+namespace {
+
+// The control itself is the tool, and the tooltip watches its mouse messages.
+TTTOOLINFOW ToolOf(HWND control, const std::wstring& text) {
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
-    // The control itself is the tool, and the tooltip watches its mouse messages.
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = GetParent(control);
     tool.uId = reinterpret_cast<UINT_PTR>(control);
     tool.lpszText = const_cast<wchar_t*>(text.c_str());
+    return tool;
+}
+
+}  // namespace
+
+void TToolTip::Add(HWND control, const std::wstring& text) {
+    TTTOOLINFOW tool = ToolOf(control, text);
     SendMessageW(handle_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
+
+// Turning the tooltip off and on again forgets the tip shown, so the next
+// pointer message starts its wait anew; the one that brought the change is
+// handed over at once, as the pointer may stay where it is.
+void TToolTip::SetText(HWND control, const std::wstring& text) {
+    TTTOOLINFOW tool = ToolOf(control, text);
+    SendMessageW(handle_, TTM_ACTIVATE, FALSE, 0);
+    SendMessageW(handle_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(handle_, TTM_ACTIVATE, TRUE, 0);
+    POINT point;
+    if (!GetCursorPos(&point)) return;
+    MSG move{};
+    move.hwnd = control;
+    move.message = WM_MOUSEMOVE;
+    move.time = GetMessageTime();
+    move.pt = point;
+    ScreenToClient(control, &point);
+    move.lParam = MAKELPARAM(point.x, point.y);
+    SendMessageW(handle_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+}
+
+void TToolTip::SetMaxWidth(int pixels) { SendMessageW(handle_, TTM_SETMAXTIPWIDTH, 0, pixels); }
 
 void TToolTip::SetFont(HFONT font) { SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE); }
 

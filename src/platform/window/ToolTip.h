@@ -8,6 +8,8 @@ namespace kestrune {
 
 // The standard tooltip control of a form: shows a control's text while the
 // pointer rests on it. It takes the form's font, so it follows the resolution.
+// A control's text may change while the pointer is on it, as for a list whose
+// entries each have their own.
 class TToolTip {
 public:
     TToolTip() = default;
@@ -17,6 +19,11 @@ public:
 
     void Create(HWND owner);
     void Add(HWND control, const std::wstring& text);
+    // Gives the control its new text. A tip that shows goes, and the new one
+    // shows where the pointer is once it has rested there as long as usual.
+    void SetText(HWND control, const std::wstring& text);
+    // Longer texts are broken into lines of at most this many pixels.
+    void SetMaxWidth(int pixels);
     void SetFont(HFONT font);
     HWND Handle() const { return handle_; }
 
