@@ -19,7 +19,8 @@
 #                               of photo, 7 rounds; the same trees on an empty
 #                               page cache (root only), 3 rounds
 #   bash bench/run.sh --console KestruneKonsole.exe against the floor on a
-#                               100,000-file tree, 7 rounds
+#                               100,000-file tree, its suspects against the
+#                               windowless walk's, 7 rounds
 #
 #   KESTRUNE_BENCH_ROUNDS  timed rounds per tree after the warm-up
 #   KESTRUNE_BENCH_COLD_ROUNDS  rounds on an empty page cache (--jpeg)
@@ -84,14 +85,15 @@ checkrun() { kestrune_pin wine "$window_exe" "$1" | tr -d '\r'; }
 # FILE only when every one of them ended well and all that count suspects
 # listed the same number; otherwise the round is reported as failed.
 one_round() {
-  local label=$1 file=$2 tree=$3 lines="" line failed="" load
+  local label=$1 file=$2 tree=$3 lines="" line failed="" counts="" load
   shift 3
   load=$(cut -d' ' -f1 /proc/loadavg)
   for measurement in "$@"; do
     if line=$("$measurement" "$tree") && [ -n "$line" ]; then lines+="$line"$'\n'; else failed+=" $measurement failed;"; fi
+    if [[ $line =~ suspects=([0-9]+) ]]; then counts+="$measurement ${BASH_REMATCH[1]}"$'\n'; fi
   done
-  if [ -z "$failed" ] && [ "$(grep -o 'suspects=[0-9]*' <<<"$lines" | sort -u | wc -l)" -gt 1 ]; then
-    failed=" listed different numbers of suspects ($(grep -o 'suspects=[0-9]*' <<<"$lines" | paste -sd' '));"
+  if [ -z "$failed" ] && [ "$(cut -d' ' -f2 <<<"${counts%$'\n'}" | sort -u | wc -l)" -gt 1 ]; then
+    failed=" listed different numbers of suspects ($(paste -sd',' <<<"${counts%$'\n'}" | sed 's/,/, /g'));"
   fi
   if [ -n "$failed" ]; then
     echo "$label ($load load) FAILED, not published:$failed"
@@ -265,10 +267,13 @@ jpeg_mode() {
 # output redirected, on its own copy of the 100,000-file tree with 5 % broken.
 console() { kestrune_pin wine "$baselines_exe" console "$1" | tr -d '\r'; }
 
+# Each round also walks the tree without a window, as the program's walk does:
+# a console program that listed other suspects than that walk fails its round,
+# so a program that lists nothing never passes as a fast one.
 console_mode() {
   local rounds="${KESTRUNE_BENCH_ROUNDS:-7}"
   tree console5
-  timed_rounds console5 "$rounds" floor console
+  timed_rounds console5 "$rounds" floor console run
   summary console5
 }
 

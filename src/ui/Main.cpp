@@ -77,6 +77,13 @@ private:
 // times a second rather than after each removal, and paint requests and
 // messages sent to the window are answered about every 50 ms, so the window
 // stays drawn through a long action; the user's input waits until it ends.
+// Removing an entry from the list moves every entry after it in the list's
+// memory, which in a long list costs more than the rest of the window's work
+// per entry once the move of the file has pushed that memory out of the
+// processor's cache. So the entries moved in between leave the list together,
+// each still with its own removal, right before the window is drawn or
+// answers anyone; until then nobody sees the list, and the entries still to
+// move are read past them.
 class WindowMoveAllHost : public MoveAllHost {
 public:
     static constexpr uint64_t kAnswerMs = 50;
@@ -84,16 +91,23 @@ public:
 
     explicit WindowMoveAllHost(TMainForm& form)
         : form_(form), drawing_(form.ListBox1), all_(static_cast<ULONGLONG>(form.ListBox1.Count())) {}
+    ~WindowMoveAllHost() override { RemoveMovedEntries(); }
+    WindowMoveAllHost(const WindowMoveAllHost&) = delete;
+    WindowMoveAllHost& operator=(const WindowMoveAllHost&) = delete;
 
     std::wstring SourceFolderText() override { return form_.Edit1.Text(); }
-    int EntryCount() override { return form_.ListBox1.Count(); }
-    std::wstring Entry(int position) override { return form_.ListBox1.Item(position); }
+    int EntryCount() override { return form_.ListBox1.Count() - moved_; }
+    std::wstring Entry(int position) override { return form_.ListBox1.Item(InList(position)); }
     void RemoveEntry(int position) override {
         drawing_.Hold();
-        form_.ListBox1.Delete(position);
+        // The moved entries waiting for their removal lie together.
+        if (moved_ > 0 && position != movedAt_) RemoveMovedEntries();
+        movedAt_ = position;
+        ++moved_;
     }
     void ReportFailure(const std::wstring& entry) override {
         // The box shows over the list as it stands.
+        RemoveMovedEntries();
         drawing_.Show();
         ShowBox(L"Datei konnte nicht verschoben werden:\r\n" + entry, L"Fehler", MB_ICONERROR);
     }
@@ -101,6 +115,7 @@ public:
         ++done_;
         const uint64_t now = GetTickCount64();
         if (now - answeredAt_ < kAnswerMs) return;
+        RemoveMovedEntries();
         if (now - shownAt_ >= kListMs) {
             drawing_.Show();
             form_.ShowProgress(done_, all_);
@@ -111,10 +126,18 @@ public:
     }
 
 private:
+    // Where an entry of the list as moving all sees it stands in the list box.
+    int InList(int position) const { return position < movedAt_ ? position : position + moved_; }
+    void RemoveMovedEntries() {
+        for (; moved_ > 0; --moved_) form_.ListBox1.Delete(movedAt_);
+    }
+
     TMainForm& form_;
     TListDrawingHold drawing_;
     const ULONGLONG all_;
     ULONGLONG done_ = 0;
+    int movedAt_ = 0;
+    int moved_ = 0;  // moved, still in the list box from movedAt_ on
     uint64_t answeredAt_ = GetTickCount64();
     uint64_t shownAt_ = answeredAt_;
 };

@@ -5,6 +5,7 @@
 
 #include "CollectingHost.h"
 #include "HeldFile.h"
+#include "SkipUnless.h"
 #include "TempFolder.h"
 
 #include <windows.h>
@@ -157,24 +158,25 @@ TEST_F(ConsoleProgramTest, ExitCodeSaysWhetherSuspectsWereFoundOrSomethingFailed
     temp_.Write(L"clean\\good.jpg", kGoodJpeg);
     temp_.Write(L"clean\\notes.txt", "not an image");
     Pictures();
+    const std::string help = "\r\nHilfe: KestruneKonsole /?\r\n";
     const struct {
         std::wstring arguments;
         DWORD exitCode;
-        const char* error;  // a part of the message on standard error
+        std::string errors;  // all of the redirected standard error: a failure's message, else nothing
     } cases[] = {
         {Quoted(temp_.Path() + L"clean"), 0, ""},
         {L"pics", 1, ""},
-        {Quoted(temp_.Path() + L"missing"), 2, "nicht gefunden"},
-        {L"pics /x", 2, "Unbekannte Option \"/x\""},
-        {L"pics clean", 2, "Nur ein Ordner"},
-        {L"/O", 2, "Kein Ordner angegeben"},
-        {L"pics /L:", 2, "fehlt der Name der Datei"},
+        {L"\"missing\"", 2, "Ordner \"missing\" nicht gefunden.\r\n"},
+        {L"pics /x", 2, "Unbekannte Option \"/x\"" + help},
+        {L"pics clean", 2, "Nur ein Ordner kann angegeben werden: \"clean\"" + help},
+        {L"/O", 2, "Kein Ordner angegeben." + help},
+        {L"pics /L:", 2, "Nach /L: fehlt der Name der Datei." + help},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.arguments.begin(), c.arguments.end()));
         const ConsoleRun run = Run(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors, c.errors);
         if (c.exitCode != 1) {
             EXPECT_EQ(run.output, "");
         }
@@ -253,7 +255,7 @@ TEST_F(ConsoleProgramTest, AConsoleShowsEveryNameAndTheCountLeftInPlace) {
     const std::wstring pics = Pictures();
     temp_.Write(L"pics\\\u5199\u771F.png", "bad");
     const OwnConsole console;
-    if (!console.Made()) GTEST_SKIP() << "no console of its own";
+    KESTRUNE_SKIP_UNLESS(console.Made(), "no console of its own could be made");
     const ConsoleProcess process(Quoted(pics), temp_.Path(), true);
     ASSERT_TRUE(process.Ended(60000));
     EXPECT_EQ(process.ExitCode(), 1u);
@@ -267,7 +269,7 @@ TEST_F(ConsoleProgramTest, AConsoleShowsEveryNameAndTheCountLeftInPlace) {
 TEST_F(ConsoleProgramTest, TheCountMakesRoomForTheListAndStaysOnOneLine) {
     const std::wstring many = temp_.MakeManyEmptyJpegs(L"many", 20000);
     const OwnConsole console;
-    if (!console.Made()) GTEST_SKIP() << "no console of its own";
+    KESTRUNE_SKIP_UNLESS(console.Made(), "no console of its own could be made");
     const ConsoleProcess process(Quoted(many), temp_.Path(), true);
     ASSERT_TRUE(process.Ended(60000));
     // The rows the console still holds: the end of the list, then the count once.
@@ -288,7 +290,7 @@ TEST_F(ConsoleProgramTest, TheCountMakesRoomForTheListAndStaysOnOneLine) {
 TEST_F(ConsoleProgramTest, CtrlCEndsALongRunAtOnce) {
     const std::wstring many = temp_.MakeManyEmptyJpegs(L"many", 20000);
     const OwnConsole console;
-    if (!console.Made()) GTEST_SKIP() << "no console to send Ctrl+C through";
+    KESTRUNE_SKIP_UNLESS(console.Made(), "no console to send Ctrl+C through could be made");
     // Ctrl+C reaches this test too, on a thread of its own and possibly late;
     // its handler keeps the test alive and stays for the rest of the process.
     static std::atomic<bool> reachedTest{false};
@@ -300,7 +302,8 @@ TEST_F(ConsoleProgramTest, CtrlCEndsALongRunAtOnce) {
     const ConsoleProcess process(Quoted(many), temp_.Path());
     Sleep(500);
     ASSERT_FALSE(process.Ended(0)) << "the run ended before it could be broken off";
-    if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) GTEST_SKIP() << "the system sends no Ctrl+C";
+    const bool sent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+    KESTRUNE_SKIP_UNLESS(sent, "the system sends no Ctrl+C");
     EXPECT_TRUE(process.Ended(2000)) << "still running two seconds after Ctrl+C";
     EXPECT_EQ(process.ExitCode(), static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
     EXPECT_EQ(process.Output(), "") << "nothing half-written";

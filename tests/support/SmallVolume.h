@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SkipUnless.h"
 #include "TempFolder.h"
 
 #include <string>
@@ -31,18 +32,9 @@ private:
     bool mounted_ = false;
 };
 
-// True when the tests run in CI (CI=true), which runs them as root: there a
-// test that cannot set up its real fault must fail, not skip.
-bool RunsInCi();
-
 // A test that needs the volume is skipped visibly where none can be mounted,
-// and fails in CI, so that its fault can never go untried there unnoticed.
-#define KESTRUNE_SKIP_UNLESS_MOUNTED(volume)                                                              \
-    if ((volume).Mounted()) {                                                                             \
-    } else if (::kestrune::test::RunsInCi())                                                              \
-        GTEST_FAIL() << "CI=true, but no small volume could be mounted (mounting needs root): the real " \
-                        "fault of this test was never tried";                                             \
-    else                                                                                                  \
-        GTEST_SKIP() << "no small volume could be mounted here (mounting needs root)"
+// and fails in CI.
+#define KESTRUNE_SKIP_UNLESS_MOUNTED(volume) \
+    KESTRUNE_SKIP_UNLESS((volume).Mounted(), "no small volume could be mounted here (mounting needs root)")
 
 }  // namespace kestrune::test

@@ -161,6 +161,25 @@ TEST_F(CheckedProgram, MovesAllBelowTheDestinationRebuildingSubfolders) {
     EXPECT_EQ(GetFileAttributesW((pics_ + L"s\\c.jpg").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// The box of a failure shows over the list as it stands: the entries moved
+// before the failed one have left it, the failed one and those after it stay.
+TEST_F(CheckedProgram, AFailureAfterMovedEntriesShowsOverTheListAsItStands) {
+    RunningProgram& program = *program_;
+    fixture_.Write(L"bad\\s\\c.jpg", "older");
+    ASSERT_TRUE(program.Type(ids::Edit2, fixture_.Path() + L"bad\\"));
+    program.Click(ids::Button4);
+    const ShownDialog refused = program.WaitForDialog();
+    EXPECT_EQ(refused.text, L"Datei konnte nicht verschoben werden:\r\n" + pics_ + L"s\\c.jpg");
+    EXPECT_EQ(program.ListItems(), (Entries{pics_ + L"s\\c.jpg", pics_ + L"b.png"}));
+    ASSERT_TRUE(program.Answer(refused, L"OK"));
+    ASSERT_TRUE(program.WaitIdle());
+    EXPECT_EQ(program.ListItems(), Entries{pics_ + L"s\\c.jpg"});
+    EXPECT_EQ(ReadAll(fixture_.Path() + L"bad\\a.jpg"), "bad");
+    EXPECT_EQ(ReadAll(fixture_.Path() + L"bad\\b.png"), "bad");
+    EXPECT_EQ(ReadAll(fixture_.Path() + L"bad\\s\\c.jpg"), "older");
+    EXPECT_EQ(ReadAll(pics_ + L"s\\c.jpg"), "bad");
+}
+
 TEST_F(CheckedProgram, AnEditedSourceFieldNeverSendsFilesAstray) {
     RunningProgram& program = *program_;
     ASSERT_TRUE(program.Type(ids::Edit1, fixture_.Path() + L"p\\"));

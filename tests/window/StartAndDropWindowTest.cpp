@@ -92,7 +92,10 @@ POINT MiddleOf(const RunningProgram& program, int id) {
 TEST(Drop, AFolderFillsTheFieldOfTheGroupItLandsOnWithoutARun) {
     Fixture fixture;
     const std::wstring pics = fixture.PassOrderTree();
+    // A suspect in every folder a run could be given, so that a run the drop
+    // wrongly started would list something.
     const std::wstring other = fixture.MakeFolder(L"andere");
+    fixture.Write(L"andere\\x.gif", "bad");
     const struct {
         int target;  // where it is dropped
         std::vector<std::wstring> paths;
@@ -108,14 +111,20 @@ TEST(Drop, AFolderFillsTheFieldOfTheGroupItLandsOnWithoutARun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
         RunningProgram program;
+        // The field the drop leaves alone names a folder too: a run started
+        // while the destination field is filled would check it.
         const int untouched = c.field == ids::Edit1 ? ids::Edit2 : ids::Edit1;
+        ASSERT_TRUE(program.Type(untouched, other));
         const RemoteDrop drop(program, MiddleOf(program, c.target), c.paths);
         EXPECT_TRUE(WaitUntil([&] { return program.Text(c.field) == c.text; }))
             << std::string(program.Text(c.field).begin(), program.Text(c.field).end());
-        EXPECT_EQ(program.Text(untouched), L"");
+        EXPECT_EQ(program.Text(untouched), other);
         // A drop starts no run: a click it posted would come before these typed
-        // characters, and the short run would have listed its three files.
-        ASSERT_TRUE(program.Type(untouched, L"-"));
+        // characters, so once they show, such a run has begun or ended; once the
+        // inputs are free, it would have listed its folder's suspects.
+        ASSERT_TRUE(program.Type(untouched, other + L"-"));
+        ASSERT_TRUE(program.WaitIdle());
+        EXPECT_EQ(program.Text(c.field), c.text);
         EXPECT_EQ(program.ListCount(), 0);
     }
 }
