@@ -1,6 +1,6 @@
 #include "PlainRead.h"
 
-#include "check/ChunkedReader.h"
+#include "check/jpeg/ChunkedReader.h"
 #include "platform/Error.h"
 #include "platform/FileServices.h"
 

@@ -1,4 +1,4 @@
-#include "check/BytesAt.h"
+#include "check/jpeg/BytesAt.h"
 
 namespace kestrune {
 

@@ -1,4 +1,4 @@
-#include "check/ChunkedReader.h"
+#include "check/jpeg/ChunkedReader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,0 +1,57 @@
+#include "check/jpeg/ImageEndBefore.h"
+
+#include "check/jpeg/BytesAt.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace kestrune {
+
+namespace {
+
+constexpr int64_t kFirstBlock = 4 * 1024;
+constexpr int64_t kLargestBlock = 128 * 1024;
+// More bytes after an image's end than a cluster's padding of stale scan data
+// holds, even on the largest clusters cameras write.
+constexpr int64_t kLongestScanDataAfterEnd = 256 * 1024;
+
+constexpr std::string_view kEndMarker("\xFF\xD9", 2);
+
+bool IsRestart(uint8_t byte) { return byte >= 0xD0 && byte <= 0xD7; }
+
+// Whether bytes look like the middle of a scan's data: FFs, each followed by
+// 00 or a restart marker (or by fill bytes), and by nothing else.
+bool LooksLikeScanData(std::string_view bytes) {
+    bool stuffed = false;
+    for (size_t at = bytes.find('\xFF'); at != std::string_view::npos && at + 1 < bytes.size();
+         at = bytes.find('\xFF', at + 1)) {
+        const auto next = static_cast<uint8_t>(bytes[at + 1]);
+        if (next == 0x00 || IsRestart(next)) stuffed = true;
+        else if (next != 0xFF) return false;
+    }
+    return stuffed;
+}
+
+}  // namespace
+
+std::optional<int64_t> ImageEndBefore(ByteSource& file, int64_t scanData, int64_t limit) {
+    int64_t blockEnd = limit;
+    int64_t blockSize = kFirstBlock;
+    std::string block;
+    while (blockEnd > scanData) {
+        const int64_t blockStart = std::max(scanData, blockEnd - blockSize);
+        // One byte of the block after it goes along, for a marker across the two.
+        const int64_t length = std::min(blockEnd + 1, limit) - blockStart;
+        block = BytesAt(file, blockStart, static_cast<size_t>(length));
+        if (block.empty()) return std::nullopt;
+        const size_t marker = block.rfind(kEndMarker);
+        if (marker != std::string::npos) return blockStart + static_cast<int64_t>(marker) + 2;
+        if (limit - blockStart >= kLongestScanDataAfterEnd && LooksLikeScanData(block)) return std::nullopt;
+        blockEnd = blockStart;
+        blockSize = std::min(blockSize * 2, kLargestBlock);
+    }
+    return std::nullopt;
+}
+
+}  // namespace kestrune
