@@ -73,7 +73,7 @@ struct Item {
 // A motion photo's container directory, its properties as attributes or,
 // as some phones write them, as elements; older files name it GContainer.
 std::string ContainerXmp(const std::vector<Item>& items, bool asElements, const std::string& container = "Container",
-                         const std::string& itemPrefix = "Item") {
+                         const std::string& itemPrefix = "Item", size_t padding = 0) {
     std::string body = "<" + container + ":Directory><rdf:Seq>";
     for (const Item& item : items) {
         const std::pair<const char*, std::string> properties[] = {
@@ -94,7 +94,7 @@ std::string ContainerXmp(const std::vector<Item>& items, bool asElements, const 
         }
         body += "</rdf:li>";
     }
-    body += "</rdf:Seq></" + container + ":Directory>";
+    body += "</rdf:Seq></" + container + ":Directory>" + std::string(padding, ' ');
     return XmpSegment("GCamera:MotionPhoto=\"1\"", body);
 }
 
@@ -204,15 +204,19 @@ std::string MpfPhoto(size_t tagCount, size_t entryCount, size_t distinctSizes) {
     return WithSegments(primary, Segment(0xE2, "MPF\0"s + tiff)) + second;
 }
 
-std::string ContainerPhoto(size_t itemCount) {
-    const std::string mp4 = Mp4(16);
+std::string WithPaddedXmp(const std::string& jpeg, size_t padding) {
+    return WithSegments(jpeg, XmpSegment("", std::string(padding, ' ')));
+}
+
+std::string ContainerPhoto(size_t itemCount, size_t videoSize, size_t padding) {
+    const std::string mp4 = Mp4(videoSize - 32);
     std::vector<Item> items = {{"image/jpeg", "Primary", 0, 0}};
     std::string videos;
     for (size_t i = 0; i < itemCount; ++i) {
         items.push_back({"video/mp4", "MotionPhoto", mp4.size(), 0});
         videos += mp4;
     }
-    return WithSegments(Encoded(kBaselineJpeg), ContainerXmp(items, false)) + videos;
+    return WithSegments(Encoded(kBaselineJpeg), ContainerXmp(items, false, "Container", "Item", padding)) + videos;
 }
 
 std::vector<JpegLayout> JpegLayouts() {
@@ -291,7 +295,7 @@ std::vector<JpegLayout> JpegLayouts() {
         Whole(L"mpf-then-samsung.jpg", mpf + timeStamp),
         // Large photos, read only near their end.
         Whole(L"long-scan-debug-block.jpg", longPhoto + debugBlock + std::string(30000, '\x11')),
-        Whole(L"long-scan-zero-padded.jpg", longPhoto + std::string(300000, '\0')),
+        Whole(L"long-scan-zero-padded.jpg", longPhoto + std::string(600000, '\0')),
         Whole(L"long-scan-stale-scan.jpg", longPhoto + StuffedScanData(100000, 11)),
 
         // Cut short, or declaring what is not there.
@@ -310,6 +314,10 @@ std::vector<JpegLayout> JpegLayouts() {
         Lacking(L"samsung-motion-cut-in-video.jpeg", Cut(samsungMotion, samsungMotion.size() - 1500),
                 DeclaredPart::MotionPhotoVideo),
         Lacking(L"video-stripped-xmp-stale.jpg", Cut(googleMotion, googleMotion.size() - mp4.size()),
+                DeclaredPart::MotionPhotoVideo),
+        Lacking(L"long-scan-video-stripped.jpg",
+                WithSegments(longPhoto, ContainerXmp({{"image/jpeg", "Primary", 0, 0}, {"video/mp4", "MotionPhoto", 100000, 0}},
+                                                     false)) + debugBlock,
                 DeclaredPart::MotionPhotoVideo),
         Lacking(L"gain-map-zeroed.jpg", WithSegments(plain, gainMapXmp) + std::string(progressive.size(), '\0'),
                 DeclaredPart::ContainerItem),

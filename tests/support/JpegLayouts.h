@@ -31,8 +31,13 @@ std::string PhotoWithLongScan(size_t scanBytes);
 // further image, at distinctSizes sizes in turn (1: the same image each time).
 std::string MpfPhoto(size_t tagCount, size_t entryCount, size_t distinctSizes);
 
-// A motion photo whose container directory lists itemCount videos after the
-// primary image, back to back up to the file's end.
-std::string ContainerPhoto(size_t itemCount);
+// The photo with an XMP packet right after its start marker that holds
+// padding bytes of white space, as tools leave for editing it in place.
+std::string WithPaddedXmp(const std::string& jpeg, size_t padding);
+
+// A motion photo whose container directory lists itemCount videos of
+// videoSize bytes (at least 32) after the primary image, back to back up to
+// the file's end; its packet holds padding bytes of white space.
+std::string ContainerPhoto(size_t itemCount, size_t videoSize, size_t padding);
 
 }  // namespace kestrune::test

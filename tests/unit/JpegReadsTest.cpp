@@ -25,11 +25,11 @@ Judged Judge(const std::string& bytes) {
     return {verdict, source.reads, source.bytesRead};
 }
 
-// A broken JPEG of up to 4 KB, or any other layout that small, is read once.
+// A JPEG of up to 16 KB that the judge looks into is read once.
 TEST(JpegReads, ASmallFileIsReadOnce) {
     int small = 0;
     for (const test::JpegLayout& layout : test::JpegLayouts()) {
-        if (layout.bytes.size() > 4096) continue;
+        if (layout.bytes.size() > 16 * 1024) continue;
         SCOPED_TRACE(layout.name);
         ++small;
         const Judged judged = Judge(layout.bytes);
@@ -66,26 +66,28 @@ TEST(JpegReads, ACutPhotoIsReadOnlyNearItsEnd) {
 
 // Whatever an MPF segment or a container directory declares, the judge reads
 // one MP entry tag, a few entries and a few items, each part once: a crafted
-// file costs a few reads more than an honest one.
+// file costs a few reads more than an honest one whose segments before its image are as large.
 TEST(JpegReads, ACraftedFileCostsAFewReadsMoreThanAnHonestOne) {
-    constexpr int kFewReads = 8;
-    const Judged honestMpf = Judge(test::MpfPhoto(1, 2, 1) + std::string(100, '\0'));
+    constexpr int kFewReads = 3;
+    // Padding behind the further image, so that checking it costs a read of its own.
+    const std::string padding(100000, '\0');
+    const Judged honestMpf = Judge(test::WithPaddedXmp(test::MpfPhoto(1, 2, 1), 48000) + padding);
     ASSERT_TRUE(honestMpf.verdict.Passes());
-    // 2,700 tags on one table of 1,000 entries: one image over and over, then as many sizes of it.
+    // 2,700 tags on one table of 1,000 entries: one image over and over, then at as many sizes.
     for (size_t sizes : {1, 1000}) {
         SCOPED_TRACE(sizes);
-        const std::string crafted = test::MpfPhoto(2700, 1000, sizes) + std::string(100, '\0');
-        ASSERT_LT(crafted.size(), 64u * 1024);
-        const Judged judged = Judge(crafted);
+        const Judged judged = Judge(test::MpfPhoto(2700, 1000, sizes) + padding);
         EXPECT_TRUE(judged.verdict.Passes());
         EXPECT_LE(judged.reads, honestMpf.reads + kFewReads);
-        EXPECT_LE(judged.bytesRead, honestMpf.bytesRead + 64 * 1024);
+        EXPECT_LE(judged.bytesRead, honestMpf.bytesRead + 16 * 1024);
     }
-    const Judged honestContainer = Judge(test::ContainerPhoto(1));
-    const Judged craftedContainer = Judge(test::ContainerPhoto(400));
+    // 400 videos in a packet of 52 KB, against one as large as all of them.
+    const Judged honestContainer = Judge(test::ContainerPhoto(1, 400 * 48, 52000));
+    const Judged craftedContainer = Judge(test::ContainerPhoto(400, 48, 0));
     ASSERT_TRUE(honestContainer.verdict.Passes());
     EXPECT_TRUE(craftedContainer.verdict.Passes());
     EXPECT_LE(craftedContainer.reads, honestContainer.reads + kFewReads);
+    EXPECT_LE(craftedContainer.bytesRead, honestContainer.bytesRead + 16 * 1024);
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ size_t HeldTail::Read(void* buffer, size_t count) {
         return delivered;
     }
     if (filePosition_ != position_) file_.Seek(position_);
-    const size_t got = file_.Read(buffer, count);
+    // Up to the held bytes only: the caller's next read takes the rest from them.
+    const size_t got = file_.Read(buffer, static_cast<size_t>(std::min<int64_t>(count, start_ - position_)));
     position_ += static_cast<int64_t>(got);
     filePosition_ = got > 0 ? position_ : -1;
     return got;

@@ -13,7 +13,7 @@ namespace kestrune {
 // file is held whole, so that it is read once. Reads elsewhere go to the file.
 class HeldTail final : public ByteSource {
 public:
-    static constexpr int64_t kSize = 4096;
+    static constexpr int64_t kSize = 16 * 1024;
 
     HeldTail(ByteSource& file, int64_t size);
 

@@ -10,7 +10,8 @@ namespace kestrune {
 
 namespace {
 
-constexpr int64_t kFirstBlock = 4 * 1024;
+// As much as the judge holds of the file's end, so that the first block costs no read there.
+constexpr int64_t kFirstBlock = 16 * 1024;
 constexpr int64_t kLargestBlock = 128 * 1024;
 // More bytes after an image's end than a cluster's padding of stale scan data
 // holds, even on the largest clusters cameras write.

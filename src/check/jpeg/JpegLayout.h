@@ -18,7 +18,7 @@ namespace kestrune {
 // What it reads does not grow with the image: the segments before the first
 // scan, the bytes near the file's end or before the first declared part, back
 // to the image's end, and the opening of a few declared parts, each once,
-// however many a file declares. A file of a few KB is read once.
+// however many a file declares. A file of up to 16 KB is read once.
 Verdict JudgeJpegImage(ByteSource& file, int64_t size);
 
 }  // namespace kestrune

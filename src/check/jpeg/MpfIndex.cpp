@@ -34,16 +34,18 @@ private:
     bool bigEndian_;
 };
 
-// The further images among the first count entries of the table, each once.
+// The further images among the first count entries of the table, each once:
+// entries that place an image at one offset are one image, as large as the
+// largest of them says.
 std::vector<MpfImage> Images(const TiffBytes& bytes, size_t table, size_t count) {
     std::vector<MpfImage> images;
     for (size_t entry = table; entry < table + count * kEntrySize; entry += kEntrySize) {
         const MpfImage image{bytes.U32(entry + 8), bytes.U32(entry + 4)};
         if (image.offset == 0) continue;
-        if (std::none_of(images.begin(), images.end(), [&](const MpfImage& listed) {
-                return listed.offset == image.offset && listed.size == image.size;
-            }))
-            images.push_back(image);
+        const auto listed = std::find_if(images.begin(), images.end(),
+                                         [&](const MpfImage& other) { return other.offset == image.offset; });
+        if (listed == images.end()) images.push_back(image);
+        else listed->size = std::max(listed->size, image.size);
     }
     return images;
 }
