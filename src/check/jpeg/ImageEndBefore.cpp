@@ -3,8 +3,8 @@
 #include "check/jpeg/BytesAt.h"
 
 #include <algorithm>
-#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrune {
 
@@ -12,12 +12,20 @@ namespace {
 
 // As much as the judge holds of the file's end, so that the first block costs no read there.
 constexpr int64_t kFirstBlock = 16 * 1024;
-constexpr int64_t kLargestBlock = 128 * 1024;
+// Larger blocks save few reads, and the allocator hands them out as fresh
+// pages each time, which costs more than the reads they save.
+constexpr int64_t kLargestBlock = 64 * 1024;
 // More bytes after an image's end than a cluster's padding of stale scan data
 // holds, even on the largest clusters cameras write.
 constexpr int64_t kLongestScanDataAfterEnd = 256 * 1024;
 
-constexpr std::string_view kEndMarker("\xFF\xD9", 2);
+// Where the last end marker in bytes begins; npos when there is none. A plain
+// loop: the library's search for two bytes backward compares at every byte.
+size_t LastEndMarker(std::string_view bytes) {
+    for (size_t at = bytes.size(); at-- > 1;)
+        if (static_cast<uint8_t>(bytes[at]) == 0xD9 && static_cast<uint8_t>(bytes[at - 1]) == 0xFF) return at - 1;
+    return std::string_view::npos;
+}
 
 bool IsRestart(uint8_t byte) { return byte >= 0xD0 && byte <= 0xD7; }
 
@@ -39,15 +47,16 @@ bool LooksLikeScanData(std::string_view bytes) {
 std::optional<int64_t> ImageEndBefore(ByteSource& file, int64_t scanData, int64_t limit) {
     int64_t blockEnd = limit;
     int64_t blockSize = kFirstBlock;
-    std::string block;
+    std::vector<char> buffer;  // one for every block
     while (blockEnd > scanData) {
         const int64_t blockStart = std::max(scanData, blockEnd - blockSize);
         // One byte of the block after it goes along, for a marker across the two.
-        const int64_t length = std::min(blockEnd + 1, limit) - blockStart;
-        block = BytesAt(file, blockStart, static_cast<size_t>(length));
-        if (block.empty()) return std::nullopt;
-        const size_t marker = block.rfind(kEndMarker);
-        if (marker != std::string::npos) return blockStart + static_cast<int64_t>(marker) + 2;
+        const auto length = static_cast<size_t>(std::min(blockEnd + 1, limit) - blockStart);
+        if (buffer.size() < length) buffer.resize(length);
+        if (!ReadAt(file, blockStart, buffer.data(), length)) return std::nullopt;
+        const std::string_view block(buffer.data(), length);
+        const size_t marker = LastEndMarker(block);
+        if (marker != std::string_view::npos) return blockStart + static_cast<int64_t>(marker) + 2;
         if (limit - blockStart >= kLongestScanDataAfterEnd && LooksLikeScanData(block)) return std::nullopt;
         blockEnd = blockStart;
         blockSize = std::min(blockSize * 2, kLargestBlock);
