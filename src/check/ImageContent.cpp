@@ -1,7 +1,7 @@
 #include "check/ImageContent.h"
 
 #include "check/FormatSniff.h"
-#include "check/JpegLayout.h"
+#include "check/jpeg/JpegLayout.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // The JPEG judge on any content, whatever its start and its last bytes.
 #include "CostCappedSource.h"
-#include "check/JpegLayout.h"
+#include "check/jpeg/JpegLayout.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // An MPF segment's index of further images, from its TIFF header on.
-#include "check/MpfIndex.h"
+#include "check/jpeg/MpfIndex.h"
 
 #include <cstddef>
 #include <cstdint>

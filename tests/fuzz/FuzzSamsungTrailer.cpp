@@ -1,6 +1,6 @@
 // A Samsung trailer's directory, read from any file's end.
 #include "CostCappedSource.h"
-#include "check/SamsungTrailer.h"
+#include "check/jpeg/SamsungTrailer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The container directory of any XMP packet.
-#include "check/XmpContainer.h"
+#include "check/jpeg/XmpContainer.h"
 
 #include <cstddef>
 #include <cstdint>

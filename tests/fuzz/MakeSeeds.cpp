@@ -6,11 +6,11 @@
 //     kestrune_fuzz_seeds FOLDER
 #include "CostCappedSource.h"
 #include "JpegLayouts.h"
-#include "check/ChunkedReader.h"
+#include "check/jpeg/ChunkedReader.h"
 #include "check/FormatSniff.h"
 #include "check/ImageContent.h"
-#include "check/JpegLayout.h"
-#include "check/JpegMarkerWalk.h"
+#include "check/jpeg/JpegLayout.h"
+#include "check/jpeg/JpegMarkerWalk.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -8,5 +8,6 @@ add_custom_command(OUTPUT ${KESTRUNE_JPEG_FIXTURES}
   DEPENDS ${PROJECT_SOURCE_DIR}/tests/fixtures/make_jpeg_fixtures.py)
 
 add_library(kestrune_jpeg_layouts STATIC ${CMAKE_CURRENT_LIST_DIR}/JpegLayouts.cpp ${KESTRUNE_JPEG_FIXTURES})
-target_include_directories(kestrune_jpeg_layouts PUBLIC ${CMAKE_CURRENT_LIST_DIR}
+# The layouts name the verdict each one must get.
+target_include_directories(kestrune_jpeg_layouts PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/src
                            PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <string_view>
 
 namespace kestrune::test {
@@ -72,7 +73,7 @@ struct Item {
 // A motion photo's container directory, its properties as attributes or,
 // as some phones write them, as elements; older files name it GContainer.
 std::string ContainerXmp(const std::vector<Item>& items, bool asElements, const std::string& container = "Container",
-                         const std::string& itemPrefix = "Item") {
+                         const std::string& itemPrefix = "Item", size_t padding = 0) {
     std::string body = "<" + container + ":Directory><rdf:Seq>";
     for (const Item& item : items) {
         const std::pair<const char*, std::string> properties[] = {
@@ -93,7 +94,7 @@ std::string ContainerXmp(const std::vector<Item>& items, bool asElements, const 
         }
         body += "</rdf:li>";
     }
-    body += "</rdf:Seq></" + container + ":Directory>";
+    body += "</rdf:Seq></" + container + ":Directory>" + std::string(padding, ' ');
     return XmpSegment("GCamera:MotionPhoto=\"1\"", body);
 }
 
@@ -111,8 +112,9 @@ struct SamsungBlock {
 };
 
 // Samsung's trailer: the blocks, each behind its header, then their directory,
-// its length and "SEFT". Offsets in the directory count back from it.
-std::string SamsungTrailer(const std::vector<SamsungBlock>& blocks) {
+// its length and "SEFT". Offsets in the directory count back from it; a
+// directory that reaches further back places its blocks before them.
+std::string SamsungTrailer(const std::vector<SamsungBlock>& blocks, size_t reachesBack = 0) {
     std::string trailer;
     std::vector<size_t> starts;
     for (const SamsungBlock& block : blocks) {
@@ -122,7 +124,8 @@ std::string SamsungTrailer(const std::vector<SamsungBlock>& blocks) {
     std::string directory = "SEFH" + U32LE(107) + U32LE(blocks.size());
     for (size_t i = 0; i < blocks.size(); ++i) {
         const size_t end = i + 1 < blocks.size() ? starts[i + 1] : trailer.size();
-        directory += U16LE(0) + U16LE(blocks[i].type) + U32LE(trailer.size() - starts[i]) + U32LE(end - starts[i]);
+        directory += U16LE(0) + U16LE(blocks[i].type) + U32LE(trailer.size() - starts[i] + reachesBack) +
+                     U32LE(end - starts[i]);
     }
     return trailer + directory + U32LE(directory.size()) + "SEFT";
 }
@@ -155,7 +158,66 @@ std::string WithMpfSecondImage(const std::string& primary, const std::string& se
     return WithSegments(primary, mpf(first.size() + fill - tiffStart)) + std::string(fill, '\0') + second;
 }
 
+// Scan data as an encoder writes it: bytes without pattern, every FF among
+// them followed by a stuffed 00, so that none ends the image.
+std::string StuffedScanData(size_t size, uint32_t seed) {
+    std::string data;
+    data.reserve(size + size / 128);
+    while (data.size() < size) {
+        seed = seed * 1664525 + 1013904223;
+        data += static_cast<char>(seed >> 24);
+        if (static_cast<uint8_t>(data.back()) == 0xFF) data += '\0';
+    }
+    return data;
+}
+
+JpegLayout Whole(std::wstring name, std::string bytes) {
+    return {std::move(name), std::move(bytes), true, Finding::Passes, {}};
+}
+JpegLayout Broken(std::wstring name, std::string bytes, Finding finding) {
+    return {std::move(name), std::move(bytes), false, finding, {}};
+}
+JpegLayout Lacking(std::wstring name, std::string bytes, DeclaredPart part) {
+    return {std::move(name), std::move(bytes), false, Finding::PartMissing, part};
+}
+
 }  // namespace
+
+std::string PhotoWithLongScan(size_t scanBytes) {
+    const std::string plain = Encoded(kBaselineJpeg);
+    const size_t scan = MarkerAt(plain, 0xDA, 1);
+    const size_t scanData = scan + 2 + ((static_cast<uint8_t>(plain[scan + 2]) << 8) | static_cast<uint8_t>(plain[scan + 3]));
+    return plain.substr(0, scanData) + StuffedScanData(scanBytes, 7) + plain.substr(scanData);
+}
+
+std::string MpfPhoto(size_t tagCount, size_t entryCount, size_t distinctSizes) {
+    const std::string primary = Encoded(kBaselineJpeg);
+    const std::string second = Encoded(kProgressiveJpeg);
+    const size_t table = 8 + 2 + tagCount * 12 + 4;
+    std::string tiff = "II*\0"s + U32LE(8) + U16LE(tagCount);
+    for (size_t i = 0; i < tagCount; ++i) tiff += U16LE(0xB002) + U16LE(7) + U32LE(entryCount * 16) + U32LE(table);
+    tiff += U32LE(0);
+    const size_t tiffStart = 2 + 4 + 4;  // start marker, segment marker and length, "MPF\0"
+    const size_t secondOffset = primary.size() + 4 + 4 + table + entryCount * 16 - tiffStart;
+    tiff += U32LE(0x20030000) + U32LE(primary.size()) + U32LE(0) + U32LE(0);
+    for (size_t i = 1; i < entryCount; ++i) tiff += U32LE(0) + U32LE(second.size() - i % distinctSizes) + U32LE(secondOffset) + U32LE(0);
+    return WithSegments(primary, Segment(0xE2, "MPF\0"s + tiff)) + second;
+}
+
+std::string WithPaddedXmp(const std::string& jpeg, size_t padding) {
+    return WithSegments(jpeg, XmpSegment("", std::string(padding, ' ')));
+}
+
+std::string ContainerPhoto(size_t itemCount, size_t videoSize, size_t padding) {
+    const std::string mp4 = Mp4(videoSize - 32);
+    std::vector<Item> items = {{"image/jpeg", "Primary", 0, 0}};
+    std::string videos;
+    for (size_t i = 0; i < itemCount; ++i) {
+        items.push_back({"video/mp4", "MotionPhoto", mp4.size(), 0});
+        videos += mp4;
+    }
+    return WithSegments(Encoded(kBaselineJpeg), ContainerXmp(items, false, "Container", "Item", padding)) + videos;
+}
 
 std::vector<JpegLayout> JpegLayouts() {
     const std::string plain = Encoded(kBaselineJpeg);
@@ -198,46 +260,78 @@ std::vector<JpegLayout> JpegLayouts() {
     const std::string overshootingSegment =
         PaddedTo(WithSegments(plain, "\xFF\xFE"s + U16BE(60000) + "a comment"), cluster);
 
+    // Large enough that the end check reads only a part of it.
+    const std::string longPhoto = PhotoWithLongScan(1024 * 1024);
+    const std::string longCut = Cut(longPhoto, longPhoto.size() / 2);
+    const std::string samsungBlockInImage = plain + SamsungTrailer({{0x0a01, "Image_UTC_Data", "1702650000000"}}, 500);
+    const std::string gainMapXmp =
+        ContainerXmp({{"image/jpeg", "Primary", 0, 0}, {"image/jpeg", "GainMap", progressive.size(), 0}}, false);
+    const std::string noScan = plain.substr(0, MarkerAt(plain, 0xDA, 1)) + "\xFF\xD9" + plain.substr(2);
+
     return {
         // Whole photos, with whatever they carry after their image.
-        {L"plain.jpg", plain, true},
-        {L"progressive.jpg", progressive, true},
-        {L"cluster-zeros.jpg", PaddedTo(plain, cluster), true},
-        {L"stale-cluster.jpg", plain + progressive.substr(600, 1500), true},
-        {L"line-feed.jpg", plain + "\n", true},
-        {L"one-ff.jpg", plain + "\xFF", true},
-        {L"restart-markers.jpg", PaddedTo(restarts, cluster), true},
-        {L"fill-bytes.jpg", PaddedTo(fillBytes, cluster), true},
-        {L"exif-thumbnail.jpg", PaddedTo(withThumbnail, cluster), true},
-        {L"progressive-padded.jpg", PaddedTo(progressive, cluster), true},
-        {L"samsung-time.jpg", samsungPhoto, true},
-        {L"samsung-motion.jpg", samsungMotion, true},
-        {L"google-motion.jpg", googleMotion, true},
-        {L"google-motion-older-names.jpg", olderNames, true},
-        {L"legacy-motion.jpeg", legacyMotion, true},
-        {L"mpf-second-image.jpg", PaddedTo(mpf, cluster), true},
+        Whole(L"plain.jpg", plain),
+        Whole(L"progressive.jpg", progressive),
+        Whole(L"cluster-zeros.jpg", PaddedTo(plain, cluster)),
+        Whole(L"stale-cluster.jpg", plain + progressive.substr(600, 1500)),
+        Whole(L"line-feed.jpg", plain + "\n"),
+        Whole(L"one-ff.jpg", plain + "\xFF"),
+        Whole(L"restart-markers.jpg", PaddedTo(restarts, cluster)),
+        Whole(L"fill-bytes.jpg", PaddedTo(fillBytes, cluster)),
+        Whole(L"exif-thumbnail.jpg", PaddedTo(withThumbnail, cluster)),
+        Whole(L"progressive-padded.jpg", PaddedTo(progressive, cluster)),
+        Whole(L"samsung-time.jpg", samsungPhoto),
+        Whole(L"samsung-motion.jpg", samsungMotion),
+        Whole(L"google-motion.jpg", googleMotion),
+        Whole(L"google-motion-older-names.jpg", olderNames),
+        Whole(L"legacy-motion.jpeg", legacyMotion),
+        Whole(L"mpf-second-image.jpg", PaddedTo(mpf, cluster)),
+        Whole(L"gain-map.jpg", WithSegments(plain, gainMapXmp) + progressive),
         // Cut in its trailer, a Samsung photo declares nothing any more.
-        {L"samsung-time-cut-in-trailer.jpg", Cut(samsungPhoto, samsungPhoto.size() - 5), true},
+        Whole(L"samsung-time-cut-in-trailer.jpg", Cut(samsungPhoto, samsungPhoto.size() - 5)),
+        // The image's end lies further back than the trailer's first block,
+        // or the end marker before that block belongs to a declared image.
+        Whole(L"samsung-after-padding.jpg", PaddedTo(plain, plain.size() + 100) + timeStamp),
+        Whole(L"mpf-then-samsung.jpg", mpf + timeStamp),
+        // Large photos, read only near their end.
+        Whole(L"long-scan-debug-block.jpg", longPhoto + debugBlock + std::string(30000, '\x11')),
+        Whole(L"long-scan-zero-padded.jpg", longPhoto + std::string(600000, '\0')),
+        Whole(L"long-scan-stale-scan.jpg", longPhoto + StuffedScanData(100000, 11)),
 
         // Cut short, or declaring what is not there.
-        {L"cut-in-image.jpg", Cut(plain, plain.size() / 2), false},
-        {L"cut-in-image-zeros.jpg", PaddedTo(Cut(plain, plain.size() / 2), cluster), false},
-        {L"progressive-cut-between-scans.jpg", Cut(progressive, thirdScan), false},
-        {L"restart-markers-cut.jpg", Cut(restarts, MarkerAt(restarts, 0xD3, 1) + 2), false},
-        {L"exif-thumbnail-cut-in-image.jpg", Cut(withThumbnail, withThumbnail.size() - 400), false},
+        Broken(L"cut-in-image.jpg", Cut(plain, plain.size() / 2), Finding::ImageCutOff),
+        Broken(L"cut-in-image-zeros.jpg", PaddedTo(Cut(plain, plain.size() / 2), cluster), Finding::ImageCutOff),
+        Broken(L"progressive-cut-between-scans.jpg", Cut(progressive, thirdScan), Finding::ImageCutOff),
+        Broken(L"restart-markers-cut.jpg", Cut(restarts, MarkerAt(restarts, 0xD3, 1) + 2), Finding::ImageCutOff),
+        Broken(L"exif-thumbnail-cut-in-image.jpg", Cut(withThumbnail, withThumbnail.size() - 400), Finding::ImageCutOff),
+        Broken(L"long-scan-cut.jpg", longCut, Finding::ImageCutOff),
+        Broken(L"long-scan-cut-zero-padded.jpg", longCut + std::string(100000, '\0'), Finding::ImageCutOff),
+        // A trailer's first block right behind an image that has no end.
+        Broken(L"samsung-after-cut-image.jpg", Cut(plain, plain.size() / 2) + timeStamp, Finding::ImageCutOff),
         // Its video's start then falls in the block before it, or before the image's end.
-        {L"google-motion-cut-in-video.jpg", Cut(googleMotion, googleMotion.size() - 300), false},
-        {L"older-names-cut-in-video.jpg", Cut(olderNames, olderNames.size() - 1000), false},
-        {L"samsung-motion-cut-in-video.jpeg", Cut(samsungMotion, samsungMotion.size() - 1500), false},
-        {L"video-stripped-xmp-stale.jpg", Cut(googleMotion, googleMotion.size() - mp4.size()), false},
-        {L"mpf-cut-in-second-image.jpg", Cut(mpf, mpf.size() - 300), false},
-        {L"mpf-second-image-zeroed.jpg", PaddedTo(Cut(mpf, mpf.size() - progressive.size()), mpf.size()), false},
-        {L"segment-overshoots-file.jpg", overshootingSegment, false},
-        {L"xmp-length-overshoots-file.jpg", overshootingXmp, false},
-        // An end marker before any scan ends no image.
-        {L"no-scan-before-end.jpg",
-         PaddedTo(plain.substr(0, MarkerAt(plain, 0xDA, 1)) + "\xFF\xD9" + plain.substr(2), cluster), false},
-        {L"samsung-directory-broken.jpg", plain + "SEFH" + U32LE(107) + U32LE(9) + U32LE(12) + "SEFT", false},
+        Lacking(L"google-motion-cut-in-video.jpg", Cut(googleMotion, googleMotion.size() - 300), DeclaredPart::MotionPhotoVideo),
+        Lacking(L"older-names-cut-in-video.jpg", Cut(olderNames, olderNames.size() - 1000), DeclaredPart::MotionPhotoVideo),
+        Lacking(L"samsung-motion-cut-in-video.jpeg", Cut(samsungMotion, samsungMotion.size() - 1500),
+                DeclaredPart::MotionPhotoVideo),
+        Lacking(L"video-stripped-xmp-stale.jpg", Cut(googleMotion, googleMotion.size() - mp4.size()),
+                DeclaredPart::MotionPhotoVideo),
+        Lacking(L"long-scan-video-stripped.jpg",
+                WithSegments(longPhoto, ContainerXmp({{"image/jpeg", "Primary", 0, 0}, {"video/mp4", "MotionPhoto", 100000, 0}},
+                                                     false)) + debugBlock,
+                DeclaredPart::MotionPhotoVideo),
+        Lacking(L"gain-map-zeroed.jpg", WithSegments(plain, gainMapXmp) + std::string(progressive.size(), '\0'),
+                DeclaredPart::ContainerItem),
+        Lacking(L"mpf-cut-in-second-image.jpg", Cut(mpf, mpf.size() - 300), DeclaredPart::MpfImage),
+        Lacking(L"mpf-second-image-zeroed.jpg", PaddedTo(Cut(mpf, mpf.size() - progressive.size()), mpf.size()),
+                DeclaredPart::MpfImage),
+        Lacking(L"samsung-block-inside-image.jpg", samsungBlockInImage, DeclaredPart::SamsungBlock),
+        Broken(L"segment-overshoots-file.jpg", overshootingSegment, Finding::ImageCutOff),
+        Lacking(L"xmp-length-overshoots-file.jpg", overshootingXmp, DeclaredPart::MotionPhotoVideo),
+        // An end marker before any scan ends no image, whatever follows it.
+        Broken(L"no-scan-before-end.jpg", PaddedTo(noScan, cluster), Finding::NoImageData),
+        Broken(L"samsung-without-scan.jpg", noScan + timeStamp, Finding::NoImageData),
+        Lacking(L"samsung-directory-broken.jpg", plain + "SEFH" + U32LE(107) + U32LE(9) + U32LE(12) + "SEFT",
+                DeclaredPart::SamsungDirectory),
     };
 }
 

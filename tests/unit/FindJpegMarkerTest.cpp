@@ -1,4 +1,4 @@
-#include "check/FindJpegMarker.h"
+#include "check/jpeg/FindJpegMarker.h"
 
 #include <gtest/gtest.h>
 

@@ -61,12 +61,17 @@ TEST(CheckImageEnds, JudgesFilesByTheirFirstAndLastBytes) {
 }
 
 // A JPEG that does not end in an end marker is judged by where its image ends
-// and by what it declares after it.
+// and by what it declares after it, and a suspect is told why.
 TEST(CheckImageEnds, JudgesAJpegByTheEndOfItsImageAndWhatItDeclaresAfterIt) {
     test::TempFolder folder;
     for (const test::JpegLayout& layout : test::JpegLayouts()) {
         SCOPED_TRACE(layout.name);
-        EXPECT_EQ(CheckImageEnds(folder.Write(layout.name, layout.bytes)), layout.passes);
+        const Verdict verdict = JudgeImageFile(folder.Write(layout.name, layout.bytes));
+        EXPECT_EQ(verdict.Passes(), layout.passes);
+        EXPECT_EQ(verdict.finding, layout.finding);
+        if (layout.finding == Finding::PartMissing) {
+            EXPECT_EQ(verdict.part, layout.part);
+        }
     }
 }
 

@@ -1,4 +1,6 @@
-#include "check/MpfIndex.h"
+#include "check/jpeg/MpfIndex.h"
+
+#include <algorithm>
 
 namespace kestrune {
 
@@ -6,6 +8,9 @@ namespace {
 
 constexpr uint16_t kMpEntryTag = 0xB002;
 constexpr size_t kEntrySize = 16;
+// Cameras and phones store two to four images in one file; the entries past
+// these are not looked at, whatever a file claims.
+constexpr uint32_t kMostEntries = 8;
 
 // Numbers in the segment's own byte order.
 class TiffBytes {
@@ -29,6 +34,22 @@ private:
     bool bigEndian_;
 };
 
+// The further images among the first count entries of the table, each once:
+// entries that place an image at one offset are one image, as large as the
+// largest of them says.
+std::vector<MpfImage> Images(const TiffBytes& bytes, size_t table, size_t count) {
+    std::vector<MpfImage> images;
+    for (size_t entry = table; entry < table + count * kEntrySize; entry += kEntrySize) {
+        const MpfImage image{bytes.U32(entry + 8), bytes.U32(entry + 4)};
+        if (image.offset == 0) continue;
+        const auto listed = std::find_if(images.begin(), images.end(),
+                                         [&](const MpfImage& other) { return other.offset == image.offset; });
+        if (listed == images.end()) images.push_back(image);
+        else listed->size = std::max(listed->size, image.size);
+    }
+    return images;
+}
+
 }  // namespace
 
 std::optional<std::vector<MpfImage>> ReadMpfImages(std::string_view tiff) {
@@ -39,19 +60,16 @@ std::optional<std::vector<MpfImage>> ReadMpfImages(std::string_view tiff) {
     if (!bytes.Fits(directory, 2)) return std::nullopt;
     const uint16_t tags = bytes.U16(directory);
     if (!bytes.Fits(directory + 2, uint64_t{tags} * 12)) return std::nullopt;
-    std::vector<MpfImage> images;
+    // The first MP entry tag is the one a reader of the format takes.
     for (uint16_t i = 0; i < tags; ++i) {
         const size_t tag = directory + 2 + size_t{i} * 12;
         if (bytes.U16(tag) != kMpEntryTag) continue;
         const uint32_t length = bytes.U32(tag + 4);
         const uint32_t entries = bytes.U32(tag + 8);
         if (length % kEntrySize != 0 || !bytes.Fits(entries, length)) return std::nullopt;
-        for (uint32_t entry = entries; entry < entries + length; entry += kEntrySize) {
-            const MpfImage image{bytes.U32(entry + 8), bytes.U32(entry + 4)};
-            if (image.offset != 0) images.push_back(image);
-        }
+        return Images(bytes, entries, std::min(length / kEntrySize, size_t{kMostEntries}));
     }
-    return images;
+    return std::vector<MpfImage>{};
 }
 
 }  // namespace kestrune

@@ -19,11 +19,6 @@ struct SamsungTrailer {
     bool readable = false;  // false: the file ends "SEFT" but its directory makes no sense
     int64_t directory = 0;  // file offset of the directory, where every block must have ended
     std::vector<Block> blocks;
-    // Whether the two bytes just before the first block are an end-of-image
-    // marker, which then ends the image.
-    bool imageEndsAtFirstBlock = false;
-
-    int64_t FirstBlock() const;
 };
 
 // The trailer of a file of this size; nothing when the file does not end "SEFT".

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "check/ChunkedReader.h"
+#include "check/jpeg/ChunkedReader.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,11 +22,14 @@ public:
     explicit JpegMarkerWalk(ChunkedReader& reader) : reader_(reader) {}
 
     // Walks up to the first scan and keeps the segments that declare data
-    // after the image.
+    // after the image; the reader then stands at the scan's data.
     JpegHeaderSegments UpToFirstScan();
-    // Walks on to the first end-of-image marker outside every segment and
-    // gives the offset just past it; nothing when the file ends first, or
-    // when that marker comes before any scan.
+    // Whether the walk stopped at the first scan, not at an end of the image
+    // or of the file before it.
+    bool StoppedAtScan() const { return pastFirstScan_ && !stopped_; }
+    // Walks on, from wherever the reader stands, to the first end-of-image
+    // marker outside every segment and gives the offset just past it; nothing
+    // when the file ends first, or when that marker comes before any scan.
     std::optional<int64_t> ToImageEnd();
     // Whether the walk met an end-of-image marker before any scan.
     bool FoundNoImage() const { return stopped_ == Stop::NoImage; }

@@ -14,6 +14,11 @@ namespace kestrune {
 // there. Data after the image that nothing declares, such as padding to a
 // whole cluster or a maker's block, is left alone. A suspect's verdict names
 // what is wrong: no end of the image, no image data, or the missing part.
+//
+// What it reads does not grow with the image: the segments before the first
+// scan, the bytes near the file's end or before the first declared part, back
+// to the image's end, and the opening of a few declared parts, each once,
+// however many a file declares. A file of up to 16 KB is read once.
 Verdict JudgeJpegImage(ByteSource& file, int64_t size);
 
 }  // namespace kestrune

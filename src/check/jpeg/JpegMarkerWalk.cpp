@@ -1,6 +1,6 @@
-#include "check/JpegMarkerWalk.h"
+#include "check/jpeg/JpegMarkerWalk.h"
 
-#include "check/FindJpegMarker.h"
+#include "check/jpeg/FindJpegMarker.h"
 
 #include <string_view>
 

@@ -1,11 +1,13 @@
-#include "check/JpegLayout.h"
+#include "check/jpeg/JpegLayout.h"
 
-#include "check/BytesAt.h"
-#include "check/ChunkedReader.h"
-#include "check/JpegMarkerWalk.h"
-#include "check/MpfIndex.h"
-#include "check/SamsungTrailer.h"
-#include "check/XmpContainer.h"
+#include "check/jpeg/BytesAt.h"
+#include "check/jpeg/ChunkedReader.h"
+#include "check/jpeg/HeldTail.h"
+#include "check/jpeg/ImageEndBefore.h"
+#include "check/jpeg/JpegMarkerWalk.h"
+#include "check/jpeg/MpfIndex.h"
+#include "check/jpeg/SamsungTrailer.h"
+#include "check/jpeg/XmpContainer.h"
 
 #include <algorithm>
 #include <optional>
@@ -15,6 +17,11 @@
 namespace kestrune {
 
 namespace {
+
+// Phones place a video, a depth map or a gain map after the image; the items
+// of a container directory past these, counted from the file's end, are not
+// looked at, whatever a file claims.
+constexpr size_t kMostContainerItems = 8;
 
 // How a part begins: a video as an MP4 file, an image with its start marker.
 enum class Opening { Video, Image, Any };
@@ -42,7 +49,8 @@ void AddXmpParts(const XmpContainer& container, int64_t size, std::vector<Placed
         return;
     }
     int64_t end = size;
-    for (size_t i = container.items.size(); i-- > 1;) {
+    const size_t first = container.items.size() > kMostContainerItems ? container.items.size() - kMostContainerItems : 1;
+    for (size_t i = container.items.size(); i-- > first;) {
         const ContainerItem& item = container.items[i];
         if (item.length == 0) continue;
         // A length beyond the file's start makes a start before it, which no check passes.
@@ -61,8 +69,26 @@ void AddMpfParts(const std::vector<MpfImage>& images, int64_t tiffOffset, std::v
     }
 }
 
-bool StartsAfter(const std::vector<PlacedPart>& parts, int64_t offset) {
-    return std::all_of(parts.begin(), parts.end(), [&](const PlacedPart& part) { return part.start >= offset; });
+// Where the first part the file declares after its image begins; the file's
+// end when it declares none.
+int64_t FirstPart(const std::vector<PlacedPart>& parts, int64_t size) {
+    int64_t first = size;
+    for (const PlacedPart& part : parts) first = std::min(first, part.start);
+    return first;
+}
+
+// Where the image whose scan data the walk has reached ends: looked for
+// backward from the first declared part, so that only what lies between the
+// image and that part is read. An image that does not end there runs on into
+// what the file declares after it, and the walk tells where, if anywhere.
+std::optional<int64_t> ImageEnd(ByteSource& file, ChunkedReader& reader, JpegMarkerWalk& walk,
+                                const std::vector<PlacedPart>& parts, int64_t size) {
+    const int64_t scanData = reader.Position();
+    const int64_t firstPart = std::clamp(FirstPart(parts, size), scanData, size);
+    if (const std::optional<int64_t> end = ImageEndBefore(file, scanData, firstPart)) return end;
+    if (firstPart == size) return std::nullopt;
+    reader.Skip(firstPart - scanData);
+    return walk.ToImageEnd();
 }
 
 // Whether a declared part is where the file says, beginning as its kind begins.
@@ -81,10 +107,11 @@ bool IsThere(ByteSource& file, const PlacedPart& part, int64_t imageEnd, int64_t
 }  // namespace
 
 Verdict JudgeJpegImage(ByteSource& file, int64_t size) {
-    const std::optional<SamsungTrailer> trailer = ReadSamsungTrailer(file, size);
+    HeldTail held(file, size);
+    const std::optional<SamsungTrailer> trailer = ReadSamsungTrailer(held, size);
     if (trailer && !trailer->readable) return MissingPart(DeclaredPart::SamsungDirectory);
 
-    ChunkedReader reader(file, size);
+    ChunkedReader reader(held, size);
     JpegMarkerWalk walk(reader);
     const JpegHeaderSegments header = walk.UpToFirstScan();
 
@@ -99,17 +126,11 @@ Verdict JudgeJpegImage(ByteSource& file, int64_t size) {
         AddMpfParts(*images, header.mpfOffset, parts);
     }
 
-    // The trailer's first block, right behind an end marker, ends the image,
-    // and the scans need not be read; unless some part is said to lie before
-    // it, when only the walk can tell where the image really ends.
-    std::optional<int64_t> imageEnd;
-    if (trailer && trailer->imageEndsAtFirstBlock && StartsAfter(parts, trailer->FirstBlock()))
-        imageEnd = trailer->FirstBlock();
-    else
-        imageEnd = walk.ToImageEnd();
-    if (!imageEnd) return Suspect(walk.FoundNoImage() ? Finding::NoImageData : Finding::ImageCutOff);
+    if (!walk.StoppedAtScan()) return Suspect(walk.FoundNoImage() ? Finding::NoImageData : Finding::ImageCutOff);
+    const std::optional<int64_t> imageEnd = ImageEnd(held, reader, walk, parts, size);
+    if (!imageEnd) return Suspect(Finding::ImageCutOff);
     for (const PlacedPart& part : parts)
-        if (!IsThere(file, part, *imageEnd, size)) return MissingPart(part.what);
+        if (!IsThere(held, part, *imageEnd, size)) return MissingPart(part.what);
     return {};
 }
 

@@ -1,4 +1,4 @@
-#include "check/ChunkedReader.h"
+#include "check/jpeg/ChunkedReader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,12 +11,11 @@ bool ChunkedReader::Fill(size_t count) {
     if (end_ - next_ >= count) return true;
     const int64_t position = Position();
     if (position + static_cast<int64_t>(count) > size_) return false;
-    if (seekPending_) {
-        file_.Seek(position);
-        seekPending_ = false;
-    }
     // What is left moves to the front; the rest of the buffer takes the next chunk.
     const size_t kept = end_ - next_;
+    // Others may have read the source since the last fill; one that knows
+    // where it stands takes this seek for free.
+    file_.Seek(position + static_cast<int64_t>(kept));
     const size_t wanted = std::max(count - kept, static_cast<size_t>(std::min<int64_t>(chunk_, size_ - position - kept)));
     if (buffer_.size() < kept + wanted) buffer_.resize(kept + wanted);
     std::memmove(buffer_.data(), buffer_.data() + next_, kept);
@@ -57,7 +56,6 @@ void ChunkedReader::Skip(int64_t count) {
     // Past the buffer: the next fill seeks instead of reading what is skipped.
     bufferOffset_ = std::min(Position() + count, size_);
     next_ = end_ = 0;
-    seekPending_ = true;
 }
 
 }  // namespace kestrune

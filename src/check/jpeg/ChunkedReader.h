@@ -48,7 +48,6 @@ private:
     size_t next_ = 0;           // position in the buffer
     size_t end_ = 0;            // bytes held in the buffer
     size_t chunk_;
-    bool seekPending_ = true;  // others may have moved the file's position
 };
 
 }  // namespace kestrune

@@ -1,4 +1,4 @@
-#include "check/XmpContainer.h"
+#include "check/jpeg/XmpContainer.h"
 
 #include <cctype>
 
