@@ -25,6 +25,14 @@ std::optional<FileFormat> ImageBrandFormat(std::string_view brand) {
     return std::nullopt;
 }
 
+// The brands of MP4 video files; other ISO media files (a camera's raw
+// photo, say) are no video.
+bool IsMp4Brand(std::string_view brand) {
+    for (std::string_view prefix : {"iso"sv, "mp4"sv, "mp7"sv, "avc"sv, "M4V"sv, "3g"sv})
+        if (brand.starts_with(prefix)) return true;
+    return brand == "dash" || brand == "f4v ";
+}
+
 // An ISO media file (MP4, HEIF, AVIF) names its kind by the major brand of
 // its file-type box, which comes first. The image file brands mif1 and msf1
 // say only that the file holds still images: the compatible brands behind
@@ -33,7 +41,7 @@ std::optional<FileFormat> IsoMediaFormat(std::string_view start) {
     if (start.size() < 12 || start.substr(4, 4) != "ftyp") return std::nullopt;
     const std::string_view major = start.substr(8, 4);
     if (const std::optional<FileFormat> image = ImageBrandFormat(major)) return image;
-    if (major != "mif1" && major != "msf1") return FileFormat::Mp4;
+    if (major != "mif1" && major != "msf1") return IsMp4Brand(major) ? std::optional(FileFormat::Mp4) : std::nullopt;
     // Behind the major brand come its version and then the compatible brands, to the box's end.
     const size_t boxSize = size_t{static_cast<uint8_t>(start[0])} << 24 | size_t{static_cast<uint8_t>(start[1])} << 16 |
                            size_t{static_cast<uint8_t>(start[2])} << 8 | size_t{static_cast<uint8_t>(start[3])};

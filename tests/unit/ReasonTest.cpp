@@ -99,6 +99,9 @@ std::vector<ReasonCase> FileCases() {
         {L"plain-error-page.gif", kPlainErrorPage, Finding::OtherFormat, L"Ist eigentlich eine HTML-Seite" + noPicture},
         {L"zip.jpg", kZipStart, Finding::OtherFormat, L"Ist eigentlich ein ZIP-Archiv" + noPicture},
         {L"mp4.jpg", kMp4Start, Finding::OtherFormat, L"Ist eigentlich ein MP4-Video" + noPicture},
+        // A camera's raw photo is an ISO media file too, but no video.
+        {L"raw.jpg", "\0\0\0\x18" "ftypcrx \0\0\0\x01" "crx isom"s, Finding::StartDiffers,
+         L"Der Dateianfang passt nicht zum Format der Endung"},
         {L"text.jpg", "Hallo Welt, kein Bild", Finding::StartDiffers, L"Der Dateianfang passt nicht zum Format der Endung"},
         {L"gif88.gif", "GIF88a" + kGif.substr(6), Finding::StartDiffers,
          L"Der Dateianfang passt nicht zum Format der Endung"},
