@@ -58,15 +58,19 @@ std::string StartOf(ByteSource& file, size_t count) {
     return bytes;
 }
 
+// Zeros in a file's first bytes, as long as the longest header (PNG's
+// signature), tell a file that was never written; fewer are a format's own,
+// such as the size of an ISO media file's first box.
+constexpr size_t kZeroStartBytes = 8;
+
 // Why a start that failed its pattern failed: read once more, and only for a suspect.
-Verdict StartVerdict(ByteSource& file, FileFormat format, size_t headerLength) {
+Verdict StartVerdict(ByteSource& file, FileFormat format) {
     if (file.Size() == 0) return Suspect(Finding::Empty);
     const std::string start = StartOf(file, kSniffBytes);
-    // Signatures first: an ISO media file begins with zeros too, its box's size.
     const std::optional<FileFormat> real = SniffFormat(start);
     if (real && *real != format) return RealFormat(*real);
-    const std::string_view header = std::string_view(start).substr(0, headerLength);
-    if (std::all_of(header.begin(), header.end(), [](char byte) { return byte == '\0'; }))
+    const std::string_view head = std::string_view(start).substr(0, kZeroStartBytes);
+    if (std::all_of(head.begin(), head.end(), [](char byte) { return byte == '\0'; }))
         return Suspect(Finding::ZeroStart);
     return Suspect(Finding::StartDiffers);
 }
@@ -90,7 +94,7 @@ Verdict JudgeImageContent(ByteSource& file, FileFormat format) {
     const size_t headerRead = file.Read(header.data(), pattern.headerLength);
     for (size_t i = 0; i < pattern.headerLength; ++i)
         if (i >= headerRead || !pattern.header[i].Accepts(header[i])) headerPasses = false;
-    if (!pattern.testsEnd) return headerPasses ? Verdict{} : StartVerdict(file, format, pattern.headerLength);
+    if (!pattern.testsEnd) return headerPasses ? Verdict{} : StartVerdict(file, format);
     const int64_t size = file.Size();
     file.Seek(size - 2);
     bool endPasses = true;
@@ -98,7 +102,7 @@ Verdict JudgeImageContent(ByteSource& file, FileFormat format) {
     const size_t endRead = file.Read(end.data(), end.size());
     for (size_t i = 0; i < end.size(); ++i)
         if (i >= endRead || end[i] != pattern.end[i]) endPasses = false;
-    if (!headerPasses) return StartVerdict(file, format, pattern.headerLength);
+    if (!headerPasses) return StartVerdict(file, format);
     if (endPasses) return {};
     return pattern.judgeByContent ? pattern.judgeByContent(file, size) : Suspect(Finding::CutOrAppended);
 }
