@@ -52,6 +52,21 @@ TEST(JpegReads, APhotoWithDataAfterItsImageCostsTheSameWhateverItsSize) {
     EXPECT_LT(large.bytesRead, 80 * 1024);
 }
 
+// A motion photo costs three reads whatever its video's size: its last bytes,
+// the segments before its scan, and the bytes before its video together with
+// the video's opening, where the image's end is found and the video checked.
+TEST(JpegReads, AMotionPhotosImageEndAndVideoCostOneRead) {
+    const std::string photo = test::ContainerPhoto(1, 1 << 20, 0);
+    const Judged whole = Judge(photo);
+    EXPECT_TRUE(whole.verdict.Passes());
+    EXPECT_EQ(whole.reads, 3);
+    std::string noVideo = photo;
+    noVideo.replace(photo.size() - (1 << 20) + 4, 4, "free");
+    const Judged broken = Judge(noVideo);
+    EXPECT_EQ(broken.verdict.finding, Finding::PartMissing);
+    EXPECT_EQ(broken.verdict.part, DeclaredPart::MotionPhotoVideo);
+}
+
 // A cut photo's scan data runs on up to its end: a bounded stretch of it
 // shows that the image has no end there.
 TEST(JpegReads, ACutPhotoIsReadOnlyNearItsEnd) {

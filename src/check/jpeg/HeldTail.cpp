@@ -14,6 +14,12 @@ HeldTail::HeldTail(ByteSource& file, int64_t size)
     if (bytes_.empty()) start_ = size_;
 }
 
+void HeldTail::HoldAlso(int64_t start, size_t count) {
+    window_ = BytesAt(file_, start, count);
+    windowStart_ = start;
+    filePosition_ = -1;
+}
+
 void HeldTail::Seek(int64_t offset) {
     if (offset >= 0) position_ = offset;
 }
@@ -23,6 +29,13 @@ size_t HeldTail::Read(void* buffer, size_t count) {
         const size_t held = static_cast<size_t>(std::max<int64_t>(0, size_ - position_));
         const size_t delivered = std::min(count, held);
         if (delivered > 0) std::memcpy(buffer, bytes_.data() + (position_ - start_), delivered);
+        position_ += static_cast<int64_t>(delivered);
+        return delivered;
+    }
+    const int64_t inWindow = position_ - windowStart_;
+    if (inWindow >= 0 && inWindow < static_cast<int64_t>(window_.size())) {
+        const size_t delivered = std::min(count, window_.size() - static_cast<size_t>(inWindow));
+        std::memcpy(buffer, window_.data() + inWindow, delivered);
         position_ += static_cast<int64_t>(delivered);
         return delivered;
     }

@@ -17,6 +17,11 @@ public:
 
     HeldTail(ByteSource& file, int64_t size);
 
+    // Reads count bytes from start once more and holds them too: the bytes
+    // before a declared part, where the image's end is looked for, and the
+    // part's own opening, read together in one.
+    void HoldAlso(int64_t start, size_t count);
+
     int64_t Size() const override { return size_; }
     void Seek(int64_t offset) override;
     size_t Read(void* buffer, size_t count) override;
@@ -26,6 +31,8 @@ private:
     int64_t size_;
     int64_t start_;      // file offset of bytes_[0]; size_ when nothing is held
     std::string bytes_;
+    int64_t windowStart_ = 0;  // file offset of window_[0]
+    std::string window_;
     int64_t position_ = 0;
     int64_t filePosition_ = -1;  // where the file's own position stands, when known
 };

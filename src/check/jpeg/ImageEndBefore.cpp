@@ -10,8 +10,6 @@ namespace kestrune {
 
 namespace {
 
-// As much as the judge holds of the file's end, so that the first block costs no read there.
-constexpr int64_t kFirstBlock = 16 * 1024;
 // Larger blocks save few reads, and the allocator hands them out as fresh
 // pages each time, which costs more than the reads they save.
 constexpr int64_t kLargestBlock = 64 * 1024;
@@ -46,7 +44,7 @@ bool LooksLikeScanData(std::string_view bytes) {
 
 std::optional<int64_t> ImageEndBefore(ByteSource& file, int64_t scanData, int64_t limit) {
     int64_t blockEnd = limit;
-    int64_t blockSize = kFirstBlock;
+    int64_t blockSize = kImageEndFirstBlock;
     std::vector<char> buffer;  // one for every block
     while (blockEnd > scanData) {
         const int64_t blockStart = std::max(scanData, blockEnd - blockSize);

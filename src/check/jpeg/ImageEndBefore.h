@@ -20,4 +20,7 @@ namespace kestrune {
 // without an end, the image has none there.
 std::optional<int64_t> ImageEndBefore(ByteSource& file, int64_t scanData, int64_t limit);
 
+// How far back from its limit ImageEndBefore reads at first.
+inline constexpr int64_t kImageEndFirstBlock = 16 * 1024;
+
 }  // namespace kestrune

@@ -18,6 +18,9 @@ namespace kestrune {
 
 namespace {
 
+// How a declared part begins lies within its first bytes: a video's
+// file-type box name at 4 to 8, an image's start marker at 0 to 2.
+constexpr int64_t kPartOpening = 8;
 // Phones place a video, a depth map or a gain map after the image; the items
 // of a container directory past these, counted from the file's end, are not
 // looked at, whatever a file claims.
@@ -81,10 +84,17 @@ int64_t FirstPart(const std::vector<PlacedPart>& parts, int64_t size) {
 // backward from the first declared part, so that only what lies between the
 // image and that part is read. An image that does not end there runs on into
 // what the file declares after it, and the walk tells where, if anywhere.
-std::optional<int64_t> ImageEnd(ByteSource& file, ChunkedReader& reader, JpegMarkerWalk& walk,
+std::optional<int64_t> ImageEnd(HeldTail& file, ChunkedReader& reader, JpegMarkerWalk& walk,
                                 const std::vector<PlacedPart>& parts, int64_t size) {
     const int64_t scanData = reader.Position();
     const int64_t firstPart = std::clamp(FirstPart(parts, size), scanData, size);
+    // Where the image ends right before the first part, as it does in a whole
+    // photo, the look for its end and the part's opening (a video's file-type
+    // box, an image's start marker) cost one read.
+    if (firstPart < size - HeldTail::kSize) {
+        const int64_t from = std::max(scanData, firstPart - kImageEndFirstBlock);
+        file.HoldAlso(from, static_cast<size_t>(firstPart - from + kPartOpening));
+    }
     if (const std::optional<int64_t> end = ImageEndBefore(file, scanData, firstPart)) return end;
     if (firstPart == size) return std::nullopt;
     reader.Skip(firstPart - scanData);
