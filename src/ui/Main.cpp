@@ -160,7 +160,8 @@ TMainForm::TMainForm() {
     ToolTip1.Create(Handle());
     ToolTip2.Create(Handle());
     CreateControls();
-    ToolTip2.Add(ListBox1.Handle(), L"");
+    ToolTip2.AddRelayed(ListBox1.Handle(), L"");
+    ListBox1.onMouse = [this](const MSG& mouse) { ToolTip2.Relay(mouse); };
     ListBox1.onHover = [this](int entry) { ListBox1Hover(entry); };
     DpiChanged();
     CheckBox1.SetChecked(true);

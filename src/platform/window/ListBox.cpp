@@ -57,7 +57,10 @@ void TListBox::SetRedraw(bool redraw) {
 
 void TListBox::SetItemHeight(int height) { SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, height); }
 
-void TListBox::Created() { SetWindowSubclass(Handle(), HoverProc, 0, 0); }
+void TListBox::Created() {
+    listProc_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
+}
 
 // Reckoned from the first visible entry, as every entry is equally high:
 // LB_ITEMFROMPOINT answers in 16 bits and so misses entries beyond 65,535.
@@ -89,8 +92,16 @@ void TListBox::ListMoved() {
     PointerAt(point);
 }
 
-LRESULT CALLBACK TListBox::HoverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK TListBox::ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* list = static_cast<TListBox*>(FromHandle(window));
+    // The pointer's moves and clicks; a wheel's message holds no point in the list.
+    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEWHEEL &&
+        message != WM_MOUSEHWHEEL && list->onMouse) {
+        MSG mouse{window, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()),
+                  {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}};
+        ClientToScreen(window, &mouse.pt);
+        Application.Guard([&] { list->onMouse(mouse); });
+    }
     switch (message) {
     case WM_MOUSEMOVE:
         list->PointerAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
@@ -98,15 +109,12 @@ LRESULT CALLBACK TListBox::HoverProc(HWND window, UINT message, WPARAM wParam, L
     case WM_VSCROLL:
     case WM_MOUSEWHEEL:
     case WM_KEYDOWN: {
-        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+        const LRESULT result = CallWindowProcW(list->listProc_, window, message, wParam, lParam);
         list->ListMoved();
         return result;
     }
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(window, HoverProc, 0);
-        break;
     }
-    return DefSubclassProc(window, message, wParam, lParam);
+    return CallWindowProcW(list->listProc_, window, message, wParam, lParam);
 }
 
 void TListDrawingHold::Hold() {

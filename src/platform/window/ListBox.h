@@ -14,6 +14,8 @@ public:
     // Called when another entry comes under the pointer, as the pointer or
     // the list moves, with its position; -1 when the pointer is over no entry.
     std::function<void(int)> onHover;
+    // Called with each mouse message the list gets, for a tooltip to watch.
+    std::function<void(const MSG&)> onMouse;
 
     void Clear();
     // Appends at the end and gives the new position; raises "Zeile kann nicht
@@ -40,7 +42,12 @@ protected:
     void Created() override;
 
 private:
-    static LRESULT CALLBACK HoverProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    // Replaces the list's window procedure the classic way, not through the
+    // common controls' subclass chain: that looks up a window property on
+    // every message, which costs a server round trip on some systems (Wine),
+    // and a check run sends the list several messages per suspect.
+    static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM);
+    WNDPROC listProc_ = nullptr;
     // Finds the entry at this point of the client area and reports it when it changed.
     void PointerAt(POINT point);
     // The list moved under the pointer: the entry there may be another one.

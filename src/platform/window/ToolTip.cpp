@@ -19,10 +19,10 @@ void TToolTip::Create(HWND owner) {
 namespace {
 
 // The control itself is the tool, and the tooltip watches its mouse messages.
-TTTOOLINFOW ToolOf(HWND control, const std::wstring& text) {
+TTTOOLINFOW ToolOf(HWND control, const std::wstring& text, UINT watch = TTF_SUBCLASS) {
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.uFlags = TTF_IDISHWND | watch;
     tool.hwnd = GetParent(control);
     tool.uId = reinterpret_cast<UINT_PTR>(control);
     tool.lpszText = const_cast<wchar_t*>(text.c_str());
@@ -34,6 +34,16 @@ TTTOOLINFOW ToolOf(HWND control, const std::wstring& text) {
 void TToolTip::Add(HWND control, const std::wstring& text) {
     TTTOOLINFOW tool = ToolOf(control, text);
     SendMessageW(handle_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void TToolTip::AddRelayed(HWND control, const std::wstring& text) {
+    TTTOOLINFOW tool = ToolOf(control, text, 0);
+    SendMessageW(handle_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void TToolTip::Relay(const MSG& mouse) {
+    MSG relayed = mouse;
+    SendMessageW(handle_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 // Turning the tooltip off and on again forgets the tip shown, so the next
@@ -53,7 +63,7 @@ void TToolTip::SetText(HWND control, const std::wstring& text) {
     move.pt = point;
     ScreenToClient(control, &point);
     move.lParam = MAKELPARAM(point.x, point.y);
-    SendMessageW(handle_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+    Relay(move);
 }
 
 void TToolTip::SetMaxWidth(int pixels) { SendMessageW(handle_, TTM_SETMAXTIPWIDTH, 0, pixels); }

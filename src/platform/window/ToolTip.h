@@ -19,6 +19,10 @@ public:
 
     void Create(HWND owner);
     void Add(HWND control, const std::wstring& text);
+    // A tool whose mouse messages its control hands over through Relay,
+    // instead of the tooltip watching them itself.
+    void AddRelayed(HWND control, const std::wstring& text);
+    void Relay(const MSG& mouse);
     // Gives the control its new text. A tip that shows goes, and the new one
     // shows where the pointer is once it has rested there as long as usual.
     void SetText(HWND control, const std::wstring& text);
