@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds, and runs every test under Wine.
+# The test command: installs what is missing, builds, fuzzes what reads file
+# content (each fuzzer for KESTRUNE_FUZZ_SECONDS, 60 when not set), and runs
+# every test under Wine. Fails when the fuzzers find anything or a test fails.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/build.sh"
+status=0
+bash "$root/scripts/fuzz.sh" "${KESTRUNE_FUZZ_SECONDS:-60}" || status=$?
 export KESTRUNE_BUILD="$root/build"
 . "$root/scripts/display.sh"
 kestrune_display
 . "$root/scripts/wine-env.sh"
 kestrune_wine_ready
 cd "$KESTRUNE_BUILD"
-status=0
 ctest --output-on-failure --timeout 600 || status=$?
 wineserver -k 2>/dev/null || true
 exit $status
