@@ -1,6 +1,7 @@
 #include "check/ImageContent.h"
 
 #include "check/FormatSniff.h"
+#include "check/jpeg/BytesAt.h"
 #include "check/jpeg/JpegLayout.h"
 
 #include <algorithm>
@@ -44,20 +45,6 @@ const ImagePattern& PatternOf(FileFormat format) {
                          [&](const ImagePattern& pattern) { return pattern.format == format; });
 }
 
-// Up to count bytes of the file's start; fewer when the file is shorter.
-std::string StartOf(ByteSource& file, size_t count) {
-    std::string bytes(count, '\0');
-    file.Seek(0);
-    size_t done = 0;
-    while (done < count) {
-        const size_t got = file.Read(bytes.data() + done, count - done);
-        if (got == 0) break;
-        done += got;
-    }
-    bytes.resize(done);
-    return bytes;
-}
-
 // Zeros in a file's first bytes, as long as the longest header (PNG's
 // signature), tell a file that was never written; fewer are a format's own,
 // such as the size of an ISO media file's first box.
@@ -65,12 +52,13 @@ constexpr size_t kZeroStartBytes = 8;
 
 // Why a start that failed its pattern failed: read once more, and only for a suspect.
 Verdict StartVerdict(ByteSource& file, FileFormat format) {
-    if (file.Size() == 0) return Suspect(Finding::Empty);
-    const std::string start = StartOf(file, kSniffBytes);
+    const int64_t size = file.Size();
+    if (size == 0) return Suspect(Finding::Empty);
+    const std::string start = BytesAt(file, 0, static_cast<size_t>(std::min<int64_t>(size, kSniffBytes)));
     const std::optional<FileFormat> real = SniffFormat(start);
     if (real && *real != format) return RealFormat(*real);
     const std::string_view head = std::string_view(start).substr(0, kZeroStartBytes);
-    if (std::all_of(head.begin(), head.end(), [](char byte) { return byte == '\0'; }))
+    if (!head.empty() && std::all_of(head.begin(), head.end(), [](char byte) { return byte == '\0'; }))
         return Suspect(Finding::ZeroStart);
     return Suspect(Finding::StartDiffers);
 }

@@ -18,8 +18,9 @@ void TToolTip::Create(HWND owner) {
 
 namespace {
 
-// The control itself is the tool, and the tooltip watches its mouse messages.
-TTTOOLINFOW ToolOf(HWND control, const std::wstring& text, UINT watch = TTF_SUBCLASS) {
+// The control itself is the tool; with TTF_SUBCLASS the tooltip watches its
+// mouse messages itself, without it the control relays them.
+TTTOOLINFOW ToolOf(HWND control, const std::wstring& text, UINT watch = 0) {
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | watch;
@@ -31,15 +32,14 @@ TTTOOLINFOW ToolOf(HWND control, const std::wstring& text, UINT watch = TTF_SUBC
 
 }  // namespace
 
-void TToolTip::Add(HWND control, const std::wstring& text) {
-    TTTOOLINFOW tool = ToolOf(control, text);
+void TToolTip::AddTool(HWND control, const std::wstring& text, UINT watch) {
+    TTTOOLINFOW tool = ToolOf(control, text, watch);
     SendMessageW(handle_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-void TToolTip::AddRelayed(HWND control, const std::wstring& text) {
-    TTTOOLINFOW tool = ToolOf(control, text, 0);
-    SendMessageW(handle_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-}
+void TToolTip::Add(HWND control, const std::wstring& text) { AddTool(control, text, TTF_SUBCLASS); }
+
+void TToolTip::AddRelayed(HWND control, const std::wstring& text) { AddTool(control, text, 0); }
 
 void TToolTip::Relay(const MSG& mouse) {
     MSG relayed = mouse;

@@ -32,6 +32,8 @@ public:
     HWND Handle() const { return handle_; }
 
 private:
+    void AddTool(HWND control, const std::wstring& text, UINT watch);
+
     HWND handle_ = nullptr;
 };
 
