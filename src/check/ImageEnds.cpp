@@ -1,6 +1,7 @@
 #include "check/ImageEnds.h"
 
 #include "check/ImageContent.h"
+#include "check/thorough/ThoroughCheck.h"
 #include "platform/Error.h"
 #include "platform/FileServices.h"
 #include "platform/PathText.h"
@@ -10,13 +11,15 @@ namespace kestrune {
 namespace {
 
 // The verdict on an open file; an error while reading it makes it suspect.
-Verdict JudgeOpenFile(File& file, const std::wstring& path) noexcept {
+Verdict JudgeOpenFile(File& file, const std::wstring& path, CheckDepth depth) noexcept {
     try {
         const std::wstring extension = ExtractExtension(path);
         const std::optional<FileFormat> format = CheckedFormatOf(LowerAscii(extension));
         if (!format) return Suspect(Finding::NotChecked, extension);
         try {
-            return JudgeImageContent(file, *format);
+            const Verdict byEnds = JudgeImageContent(file, *format);
+            if (!byEnds.Passes() || depth == CheckDepth::Quick) return byEnds;
+            return CheckImageThoroughly(file, *format);
         } catch (const std::exception& error) {
             return Suspect(Finding::CannotRead, ExceptionText(error));
         }
@@ -31,17 +34,17 @@ Verdict CannotOpen(unsigned long failure) { return Suspect(Finding::CannotOpen, 
 
 bool CheckImageEnds(const std::wstring& path) noexcept { return JudgeImageFile(path).Passes(); }
 
-Verdict JudgeImageFile(const std::wstring& path) noexcept {
+Verdict JudgeImageFile(const std::wstring& path, CheckDepth depth) noexcept {
     try {
         unsigned long failure = 0;
         std::optional<File> file = File::TryOpenToRead(path, &failure);
-        return file ? JudgeOpenFile(*file, path) : CannotOpen(failure);
+        return file ? JudgeOpenFile(*file, path, depth) : CannotOpen(failure);
     } catch (...) {
         return Suspect(Finding::CannotOpen);
     }
 }
 
-std::optional<Verdict> SuspectVerdict(const std::wstring& path) {
+std::optional<Verdict> SuspectVerdict(const std::wstring& path, CheckDepth depth) {
     // The open answers the existence query for every file it opens; only when
     // it fails is the query made: a file that is there but cannot be opened
     // is a suspect, a missing file or a folder is not.
@@ -51,7 +54,7 @@ std::optional<Verdict> SuspectVerdict(const std::wstring& path) {
         if (!FileExists(path)) return std::nullopt;
         return CannotOpen(failure);
     }
-    Verdict verdict = JudgeOpenFile(*file, path);
+    Verdict verdict = JudgeOpenFile(*file, path, depth);
     if (verdict.Passes()) return std::nullopt;
     return verdict;
 }

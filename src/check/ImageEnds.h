@@ -2,10 +2,15 @@
 
 #include "check/Verdict.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace kestrune {
+
+// Quick: a file is judged by its ends. Thorough: a file whose ends pass is
+// read whole and judged by its image data too.
+enum class CheckDepth : uint8_t { Quick, Thorough };
 
 // Judges one file by the bytes at its start and its last two bytes, chosen by
 // its extension; a JPEG file whose start passes but whose last two bytes are
@@ -15,12 +20,12 @@ namespace kestrune {
 bool CheckImageEnds(const std::wstring& path) noexcept;
 
 // The same judgement with the reason why a suspect failed.
-Verdict JudgeImageFile(const std::wstring& path) noexcept;
+Verdict JudgeImageFile(const std::wstring& path, CheckDepth depth = CheckDepth::Quick) noexcept;
 
 // The verdict on a file that belongs in the suspect list: a file exists there
 // and fails the end check; nothing for a file that passes, a missing file or
 // a folder. The same answer as the existence query followed by the end check,
 // but the query is made only for a path that cannot be opened.
-std::optional<Verdict> SuspectVerdict(const std::wstring& path);
+std::optional<Verdict> SuspectVerdict(const std::wstring& path, CheckDepth depth = CheckDepth::Quick);
 
 }  // namespace kestrune

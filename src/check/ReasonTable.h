@@ -27,6 +27,7 @@ private:
         Finding finding;
         FileFormat format;
         DeclaredPart part;
+        uint8_t share;
         std::wstring detail;
         bool operator==(const Key&) const = default;
     };

@@ -39,10 +39,13 @@ const wchar_t* PartSentence(DeclaredPart part) {
     return L"";
 }
 
-// "Kann nicht geöffnet werden" with the system's own words, where it gave any.
+// A sentence followed by what the system, or the check, said of it, where anything.
 std::wstring WithSystemText(const wchar_t* sentence, const std::wstring& systemText) {
     return systemText.empty() ? sentence : sentence + (L": " + systemText);
 }
+
+// "40 %", with a space that does not break before the sign.
+std::wstring Share(const Verdict& verdict) { return std::to_wstring(verdict.share) + L"\u00A0%"; }
 
 }  // namespace
 
@@ -64,6 +67,13 @@ std::wstring ReasonText(const Verdict& verdict) {
         case Finding::CutOrAppended: return L"Das Bild ist abgeschnitten, oder an sein Ende wurden Daten angehängt";
         case Finding::NoImageData: return L"Die Datei enthält keine Bilddaten";
         case Finding::PartMissing: return PartSentence(verdict.part);
+        case Finding::HeaderDamaged: return L"Der Dateikopf ist beschädigt: ein Segment hat eine unmögliche Länge";
+        case Finding::DataDamaged: return L"Bilddaten ab etwa " + Share(verdict) + L" des Bildes beschädigt";
+        case Finding::ZeroData: return L"Nullbytes statt Bilddaten ab etwa " + Share(verdict) + L" des Bildes";
+        case Finding::DataEndsEarly: return L"Die Bilddaten enden vorzeitig, bei etwa " + Share(verdict) + L" des Bildes";
+        case Finding::ChecksumMismatch:
+            return L"Die Prüfsumme des PNG-Blocks \u201E" + verdict.detail + L"\u201C stimmt nicht";
+        case Finding::StructureDamaged: return WithSystemText(L"Der Aufbau der Datei ist beschädigt", verdict.detail);
     }
     return {};
 }

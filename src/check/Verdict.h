@@ -33,6 +33,15 @@ enum class Finding : uint8_t {
     CutOrAppended,  // a GIF or PNG whose last two bytes differ
     NoImageData,    // a JPEG whose image ends before any of its data
     PartMissing,    // part: what is missing or cut
+    HeaderDamaged,  // a JPEG segment before the image with a length below 2 or past the file
+
+    // Found only by the thorough check, which reads the image data itself.
+    // share: how much of the picture comes before the fault, in percent.
+    DataDamaged,       // image data that cannot be decoded
+    ZeroData,          // a run of zero bytes where image data should be
+    DataEndsEarly,     // image data that ends before the picture is complete
+    ChecksumMismatch,  // detail: the name of the PNG chunk whose CRC differs
+    StructureDamaged,  // blocks, chunks or header fields against the format's rules; detail: which
 };
 
 // The end check's answer on one file: whether it passes, and if not, why.
@@ -40,6 +49,7 @@ struct Verdict {
     Finding finding = Finding::Passes;
     FileFormat format{};
     DeclaredPart part{};
+    uint8_t share = 0;
     std::wstring detail;
 
     bool Passes() const { return finding == Finding::Passes; }
@@ -54,6 +64,12 @@ inline Verdict Suspect(Finding finding, std::wstring detail = {}) {
 inline Verdict RealFormat(FileFormat format) {
     Verdict verdict = Suspect(Finding::OtherFormat);
     verdict.format = format;
+    return verdict;
+}
+// A fault inside the image data, after share percent of the picture.
+inline Verdict DamageAt(Finding finding, uint8_t share) {
+    Verdict verdict = Suspect(finding);
+    verdict.share = share;
     return verdict;
 }
 inline Verdict MissingPart(DeclaredPart part) {

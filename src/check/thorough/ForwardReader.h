@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/ByteSource.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kestrune {
+
+// Reads a file once, front to back, in large blocks: the thorough check looks
+// at every byte, and a few large reads cost far less than many small ones.
+// The caller looks through the bytes held (Data, Available) and moves on by
+// Consume; Fill reads the next block when it needs more.
+class ForwardReader {
+public:
+    static constexpr size_t kBlockBytes = size_t{1} << 20;
+
+    explicit ForwardReader(ByteSource& file);
+
+    int64_t Size() const { return size_; }
+    // The file offset of Data()[0].
+    int64_t Position() const { return bufferOffset_ + static_cast<int64_t>(next_); }
+    const uint8_t* Data() const { return buffer_.data() + next_; }
+    size_t Available() const { return end_ - next_; }
+    bool AtEnd() const { return Available() == 0 && Position() >= size_; }
+
+    // Moves past count bytes of those held.
+    void Consume(size_t count) { next_ += count; }
+    // Makes at least count bytes (at most kBlockBytes) available, reading a
+    // whole block where the file has one; false when the file ends first.
+    bool Fill(size_t count);
+    // The next byte, or -1 at the end of the file.
+    int Next() {
+        if (next_ == end_ && !Fill(1)) return -1;
+        return buffer_[next_++];
+    }
+    // Moves on by count bytes; what lies past the bytes held is not read.
+    void Skip(int64_t count);
+
+private:
+    ByteSource& file_;
+    int64_t size_;
+    std::vector<uint8_t> buffer_;
+    int64_t bufferOffset_ = 0;  // file offset of buffer_[0]
+    size_t next_ = 0;
+    size_t end_ = 0;
+};
+
+}  // namespace kestrune

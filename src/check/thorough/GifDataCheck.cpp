@@ -1,0 +1,7 @@
+#include "check/thorough/GifDataCheck.h"
+
+namespace kestrune {
+
+Verdict CheckGifData(ForwardReader&) { return {}; }
+
+}  // namespace kestrune

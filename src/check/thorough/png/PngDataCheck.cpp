@@ -1,0 +1,7 @@
+#include "check/thorough/png/PngDataCheck.h"
+
+namespace kestrune {
+
+Verdict CheckPngData(ForwardReader&) { return {}; }
+
+}  // namespace kestrune
