@@ -1,0 +1,52 @@
+#include "check/thorough/jpeg/CoefficientHistory.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace kestrune {
+
+CoefficientHistory::Page* CoefficientHistory::Find(uint64_t key) {
+    // Scans visit blocks in order: the page looked at last is most often the one.
+    if (key != lastKey_) {
+        const auto found = pages_.find(key);
+        last_ = found == pages_.end() ? nullptr : &found->second;
+        lastKey_ = key;
+    }
+    return last_;
+}
+
+uint64_t CoefficientHistory::Of(int component, uint32_t block) {
+    const Page* page = Find(Key(component, block / kPageBlocks));
+    return page ? page->blocks[block % kPageBlocks] : 0;
+}
+
+bool CoefficientHistory::Set(int component, uint32_t block, int k) {
+    const uint64_t key = Key(component, block / kPageBlocks);
+    Page* page = Find(key);
+    if (!page) {
+        if ((pages_.size() + 1) * sizeof(Page) > kMostBytes) return false;
+        page = &pages_[key];
+        last_ = page;
+    }
+    const uint64_t bit = uint64_t{1} << k;
+    page->blocks[block % kPageBlocks] |= bit;
+    page->any |= bit;
+    return true;
+}
+
+int64_t CoefficientHistory::CountIn(int component, uint32_t first, uint32_t count, uint64_t band) const {
+    const uint64_t end = uint64_t{first} + count;
+    const auto stop = pages_.lower_bound(Key(component, static_cast<uint32_t>((end + kPageBlocks - 1) / kPageBlocks)));
+    int64_t nonzero = 0;
+    for (auto at = pages_.lower_bound(Key(component, first / kPageBlocks)); at != stop; ++at) {
+        const Page& page = at->second;
+        if ((page.any & band) == 0) continue;
+        const uint64_t pageStart = uint64_t{static_cast<uint32_t>(at->first)} * kPageBlocks;
+        const uint64_t from = std::max<uint64_t>(pageStart, first) - pageStart;
+        const uint64_t to = std::min<uint64_t>(pageStart + kPageBlocks, end) - pageStart;
+        for (uint64_t block = from; block < to; ++block) nonzero += std::popcount(page.blocks[block] & band);
+    }
+    return nonzero;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kestrune {
+
+// One Huffman table of a DHT segment, laid out for decoding: codes of up to
+// kFastBits bits are found by one look-up of the next kFastBits bits; longer
+// ones by their canonical limits per length.
+class HuffmanTable {
+public:
+    static constexpr int kFastBits = 10;
+
+    // counts: how many codes of each length 1..16; symbols: the symbols in
+    // code order. False when the counts do not form a prefix code.
+    bool Define(const uint8_t (&counts)[16], const uint8_t* symbols, int symbolCount);
+    bool Defined() const { return defined_; }
+
+    // The look-up for the next kFastBits bits: the symbol in the low byte and
+    // the code's length above it, or 0 when the code is longer or invalid.
+    uint16_t Fast(uint32_t nextBits) const { return fast_[nextBits]; }
+    // The symbol whose code begins the next 16 bits and its length; length 0
+    // when no code of this table begins them.
+    struct Decoded {
+        int symbol;
+        int length;
+    };
+    Decoded Slow(uint32_t next16Bits) const;
+
+private:
+    bool defined_ = false;
+    uint16_t fast_[1 << kFastBits] = {};
+    // For each length, one past the last code of that length, aligned to 16
+    // bits; and what to add to a code of that length to get its symbol index.
+    uint32_t limit_[17] = {};
+    int offset_[17] = {};
+    uint8_t symbols_[256] = {};
+};
+
+}  // namespace kestrune

@@ -1,0 +1,232 @@
+#include "check/thorough/jpeg/ScanDecoder.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace kestrune {
+
+namespace {
+
+constexpr int kEndOfImage = 0xD9;
+constexpr int kFirstRestart = 0xD0;
+
+// Coefficients from..to as a mask; empty when from is past to.
+uint64_t Band(int from, int to) {
+    if (from > to) return 0;
+    const uint64_t upTo = to == 63 ? ~uint64_t{0} : (uint64_t{1} << (to + 1)) - 1;
+    return upTo & ~((uint64_t{1} << from) - 1);
+}
+
+}  // namespace
+
+ScanDecoder::ScanDecoder(ForwardReader& file, const JpegFrame& frame, const JpegScan& scan,
+                         CoefficientHistory& history)
+    : bits_(file), frame_(frame), scan_(scan), history_(history), mostDc_(frame.MostDcSize()),
+      mostAc_(frame.MostAcSize()) {
+    if (scan.componentCount == 1) {
+        const FrameComponent& component = frame.components[scan.components[0].index];
+        mcus_ = int64_t{component.blocksWide} * component.blocksHigh;
+        blocksPerMcu_ = 1;
+        dcOfBlock_[0] = scan.components[0].dc;
+        acOfBlock_[0] = scan.components[0].ac;
+        return;
+    }
+    mcus_ = int64_t{frame.mcusWide} * frame.mcusHigh;
+    for (int i = 0; i < scan.componentCount; ++i) {
+        const FrameComponent& component = frame.components[scan.components[i].index];
+        for (int block = 0; block < component.h * component.v; ++block, ++blocksPerMcu_) {
+            dcOfBlock_[blocksPerMcu_] = scan.components[i].dc;
+            acOfBlock_[blocksPerMcu_] = scan.components[i].ac;
+        }
+    }
+}
+
+int64_t ScanDecoder::Sequential() {
+    EntropyBits bits = bits_;
+    const int64_t decoded = SequentialMcu(bits);
+    bits_ = bits;
+    return decoded;
+}
+
+int64_t ScanDecoder::SequentialMcu(EntropyBits& bits_) const {
+    for (int block = 0; block < blocksPerMcu_; ++block) {
+        bits_.Ensure();
+        const int dcSize = bits_.Decode(*dcOfBlock_[block]);
+        if (dcSize < 0 || dcSize > mostDc_) return -1;
+        bits_.Drop(dcSize);
+        const HuffmanTable& ac = *acOfBlock_[block];
+        for (int k = 1; k < 64;) {
+            bits_.Ensure();
+            const int symbol = bits_.Decode(ac);
+            if (symbol < 0) return -1;
+            const int size = symbol & 15;
+            const int run = symbol >> 4;
+            if (size != 0) {
+                k += run + 1;
+                if (k > 64 || size > mostAc_) return -1;
+                bits_.Drop(size);
+            } else if (run == 15) {
+                k += 16;
+                if (k > 64) return -1;
+            } else {
+                break;  // end of block; decoders take any other run with size 0 as one too
+            }
+        }
+    }
+    return 1;
+}
+
+int64_t ScanDecoder::DcFirst() {
+    for (int block = 0; block < blocksPerMcu_; ++block) {
+        bits_.Ensure();
+        const int size = bits_.Decode(*dcOfBlock_[block]);
+        if (size < 0 || size > mostDc_) return -1;
+        bits_.Drop(size);
+    }
+    return 1;
+}
+
+int64_t ScanDecoder::AcFirst(uint32_t block, int64_t left) {
+    // Blocks within a run of ends of band hold nothing of this scan.
+    if (eobRun_ > 0) {
+        const int64_t skipped = std::min(eobRun_, left);
+        eobRun_ -= skipped;
+        return skipped;
+    }
+    const int component = scan_.components[0].index;
+    const HuffmanTable& ac = *acOfBlock_[0];
+    for (int k = scan_.spectralStart; k <= scan_.spectralEnd;) {
+        bits_.Ensure();
+        const int symbol = bits_.Decode(ac);
+        if (symbol < 0) return -1;
+        const int size = symbol & 15;
+        const int run = symbol >> 4;
+        if (size != 0) {
+            k += run;
+            if (k > scan_.spectralEnd || size > mostAc_) return -1;
+            bits_.Drop(size);
+            if (!history_.Set(component, block, k)) {
+                gaveUp_ = true;
+                return -1;
+            }
+            ++k;
+        } else if (run == 15) {
+            k += 16;
+            if (k > scan_.spectralEnd + 1) return -1;
+        } else {
+            eobRun_ = (int64_t{1} << run) - 1 + bits_.Take(run);
+            break;
+        }
+    }
+    return 1;
+}
+
+int64_t ScanDecoder::AcRefine(uint32_t block, int64_t left) {
+    const int component = scan_.components[0].index;
+    // In a run of ends of band, each coefficient already nonzero takes one
+    // correction bit, and nothing else is coded.
+    if (eobRun_ > 0) {
+        const int64_t skipped = std::min(eobRun_, left);
+        bits_.Skip(history_.CountIn(component, block, static_cast<uint32_t>(skipped),
+                                    Band(scan_.spectralStart, scan_.spectralEnd)));
+        eobRun_ -= skipped;
+        return skipped;
+    }
+    const HuffmanTable& ac = *acOfBlock_[0];
+    uint64_t nonzero = history_.Of(component, block);
+    int k = scan_.spectralStart;
+    for (; k <= scan_.spectralEnd; ++k) {
+        bits_.Ensure();
+        const int symbol = bits_.Decode(ac);
+        if (symbol < 0) return -1;
+        const int size = symbol & 15;
+        int run = symbol >> 4;
+        if (size != 0) {
+            if (size != 1) return -1;  // a refining scan adds one bit
+            bits_.Drop(1);
+        } else if (run != 15) {
+            eobRun_ = (int64_t{1} << run) + bits_.Take(run);
+            break;
+        }
+        // Past zero coefficients up to the run's end, with a correction bit
+        // for each nonzero one on the way.
+        for (; k <= scan_.spectralEnd; ++k) {
+            if (nonzero >> k & 1) {
+                bits_.Ensure();
+                bits_.Drop(1);
+            } else if (--run < 0) {
+                break;
+            }
+        }
+        if (size != 0) {
+            if (k > scan_.spectralEnd) return -1;
+            nonzero |= uint64_t{1} << k;
+            if (!history_.Set(component, block, k)) {
+                gaveUp_ = true;
+                return -1;
+            }
+        }
+    }
+    if (eobRun_ > 0) {
+        bits_.Skip(std::popcount(nonzero & Band(k, scan_.spectralEnd)));
+        --eobRun_;
+    }
+    return 1;
+}
+
+int64_t ScanDecoder::DecodeMcus(int64_t mcu, int64_t left) {
+    if (!frame_.progressive) return Sequential();
+    if (scan_.spectralStart == 0) {
+        if (scan_.approximationHigh == 0) return DcFirst();
+        bits_.Skip(blocksPerMcu_);  // one bit of each block's DC
+        return 1;
+    }
+    const uint32_t block = static_cast<uint32_t>(mcu);
+    return scan_.approximationHigh == 0 ? AcFirst(block, left) : AcRefine(block, left);
+}
+
+Verdict ScanDecoder::Run() {
+    int64_t mcu = 0;
+    int nextRestart = 0;
+    while (true) {
+        const int64_t intervalStart = mcu;
+        const int64_t intervalEnd =
+            scan_.restartInterval == 0 ? mcus_ : std::min<int64_t>(mcus_, mcu + scan_.restartInterval);
+        while (mcu < intervalEnd) {
+            const int64_t decoded = DecodeMcus(mcu, intervalEnd - mcu);
+            if (bits_.TakeZeroRun() && zeroRunMcu_ < 0) zeroRunMcu_ = mcu;
+            if (gaveUp_) return {};
+            if (decoded < 0 || bits_.Overrun()) return Fault(mcu);
+            mcu += decoded;
+        }
+        const int64_t spare = bits_.FinishAtMarker(kSpareBytes);
+        if (bits_.TakeZeroRun() && zeroRunMcu_ < 0) zeroRunMcu_ = mcu;
+        if (spare < 0) return DamageAt(Finding::DataEndsEarly, Share(mcu));
+        // Data left over: the interval holds more than its MCUs, so the fault
+        // lies somewhere within it.
+        if (spare > kSpareBytes) return Fault(intervalStart);
+        if (mcu == mcus_) return {};
+        if (bits_.Marker() != kFirstRestart + nextRestart) {
+            if (bits_.Marker() == kEndOfImage) return DamageAt(Finding::DataEndsEarly, Share(mcu));
+            return Fault(mcu);
+        }
+        bits_.RestartAfterMarker();
+        nextRestart = (nextRestart + 1) % 8;
+        eobRun_ = 0;
+        zeroRunMcu_ = -1;
+    }
+}
+
+Verdict ScanDecoder::Fault(int64_t mcu) const {
+    if (zeroRunMcu_ >= 0) return DamageAt(Finding::ZeroData, Share(std::min(mcu, zeroRunMcu_)));
+    // Data that needs more than lies before the image's end stops early.
+    if (bits_.Overrun() && (bits_.Marker() == kEndOfImage || bits_.Marker() < 0))
+        return DamageAt(Finding::DataEndsEarly, Share(mcu));
+    return DamageAt(Finding::DataDamaged, Share(mcu));
+}
+
+uint8_t ScanDecoder::Share(int64_t mcu) const {
+    return static_cast<uint8_t>(mcus_ == 0 ? 0 : std::min<int64_t>(100, mcu * 100 / mcus_));
+}
+
+}  // namespace kestrune
