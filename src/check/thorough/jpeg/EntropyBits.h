@@ -4,33 +4,94 @@
 #include "check/thorough/jpeg/HuffmanTable.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace kestrune {
 
-// The bits of a scan's entropy-coded data, read ahead into a 64-bit buffer
-// from a ForwardReader: stuffed FF 00 bytes are taken as FF, fill bytes
-// before a marker are skipped, and at a marker the data is taken to go on
-// with zero bits, as decoders take it, while Overrun() tells whether decoding
-// has used any of them. It is small and copied freely: the decoding loops
-// work on a copy of their own, which the compiler keeps in registers.
+// Where a scan's entropy-coded bits come from: the bytes of a ForwardReader,
+// stuffed FF 00 bytes taken as FF, fill bytes before a marker skipped. At a
+// marker the data is taken to go on with zero bits, as decoders take it, and
+// the bits added so are counted, so that using any of them shows.
+class EntropySource {
+public:
+    explicit EntropySource(ForwardReader& file) : file_(file) {}
+
+    ForwardReader& File() { return file_; }
+    bool AtMarker() const { return atMarker_; }
+    // The marker's code where the data stopped; -1 for the file's end.
+    int Marker() const { return marker_; }
+    // Zero bits added past the data's end.
+    int Padding() const { return padding_; }
+
+    // Tops up bits, holding count valid bits at the top, to more than 56
+    // bits, byte by byte; returns the new bits and their count.
+    struct Window {
+        uint64_t bits;
+        int count;
+    };
+    Window RefillSlowly(uint64_t bits, int count);
+    // Ends the data of a restart interval or a scan, with dataBits bits of
+    // data read ahead and not decoded: counts the whole bytes of data up to
+    // the next marker (at most a few more than most), or -1 when the file
+    // ends first. The reader then stands at the marker.
+    int64_t FinishAtMarker(int dataBits, int64_t most);
+    // Moves past the marker at which the data stopped.
+    void RestartAfterMarker();
+
+    // Counts zero bytes just read: zeros of the last bytes read.
+    void CountZeros(int zeros, int bytes) {
+        if (zeros < bytes) {
+            zeroBytes_ = 0;
+            return;
+        }
+        if (zeroBytes_ < kZeroRunBytes && zeroBytes_ + zeros >= kZeroRunBytes) zeroRunSeen_ = true;
+        zeroBytes_ = zeroBytes_ + zeros < kZeroRunBytes ? zeroBytes_ + zeros : kZeroRunBytes;
+    }
+    // Whether a run of zero bytes, long enough not to be image data, began
+    // since the last call; reading runs ahead of decoding by a few bytes only.
+    bool TakeZeroRun() {
+        const bool seen = zeroRunSeen_;
+        zeroRunSeen_ = false;
+        return seen;
+    }
+
+private:
+    static constexpr int kZeroRunBytes = 32;
+
+    ForwardReader& file_;
+    int padding_ = 0;
+    bool atMarker_ = false;
+    int marker_ = -1;
+    int zeroBytes_ = 0;  // zero bytes in a row just read
+    bool zeroRunSeen_ = false;
+};
+
+// The next bits of a scan in a 64-bit buffer, first at the top. It is small
+// and copied freely: a decoding loop works on a copy of its own, which the
+// compiler keeps in registers, and hands it back.
 class EntropyBits {
 public:
-    explicit EntropyBits(ForwardReader& file) : file_(&file) {}
+    explicit EntropyBits(EntropySource& source) : source_(&source) {}
 
     // At least 32 bits in the buffer; callers ensure that before each code
     // and its value bits, which take at most 31.
     void Ensure() {
         if (count_ < 32) Refill();
     }
+    // The next kFastBits bits, for a table's look-up.
+    uint32_t Peek() const { return static_cast<uint32_t>(bits_ >> (64 - HuffmanTable::kFastBits)); }
     // The next symbol of table, its code consumed; -1 when no code of table
     // begins here.
     int Decode(const HuffmanTable& table) {
-        const uint16_t entry = table.Fast(static_cast<uint32_t>(bits_ >> (64 - HuffmanTable::kFastBits)));
+        const uint16_t entry = table.Fast(Peek());
         if (entry != 0) {
             Drop(entry >> 8);
             return entry & 0xFF;
         }
-        return DecodeSlow(table);
+        const HuffmanTable::Decoded decoded = table.Slow(static_cast<uint32_t>(bits_ >> 48));
+        if (decoded.length == 0) return -1;
+        Drop(decoded.length);
+        return decoded.symbol;
     }
     void Drop(int count) {
         bits_ <<= count;
@@ -46,43 +107,36 @@ public:
     void Skip(int64_t count);
 
     // Whether decoding has used bits past the data, at a marker or the file's end.
-    bool Overrun() const { return count_ < padding_; }
-    // Ends the data of a restart interval or a scan: the bits read ahead are
-    // given back and the bytes up to the next marker counted. Returns the
-    // number of whole bytes of data that decoding left, or -1 when the file
-    // ends first; most bounds the count. The reader then stands at the marker.
+    bool Overrun() const { return count_ < source_->Padding(); }
+    // See EntropySource::FinishAtMarker; the bits read ahead are given back.
     int64_t FinishAtMarker(int64_t most);
-    // The marker's code where FinishAtMarker stopped, or where the data ran
-    // out (-1 for the file's end).
-    int Marker() const { return marker_; }
-    bool AtMarker() const { return atMarker_; }
-    // Moves past the marker at which the data stopped and starts afresh.
-    void RestartAfterMarker();
-
-    // Whether a run of zero bytes, long enough not to be image data, began
-    // since the last call; reading runs ahead of decoding by a few bytes only.
-    bool TakeZeroRun() {
-        const bool seen = zeroRunSeen_;
-        zeroRunSeen_ = false;
-        return seen;
-    }
 
 private:
-    static constexpr int kZeroRunBytes = 32;
+    void Refill() {
+        // Most of the time the next 8 bytes hold no FF: they are plain data,
+        // and as many of them as fit go in at once.
+        ForwardReader& file = source_->File();
+        if (!source_->AtMarker() && file.Available() >= 8) {
+            uint64_t next;
+            std::memcpy(&next, file.Data(), 8);
+            next = __builtin_bswap64(next);
+            if (((~next - 0x0101010101010101ULL) & next & 0x8080808080808080ULL) == 0) {
+                const int bytes = (63 - count_) >> 3;
+                bits_ |= next >> count_;
+                file.Consume(static_cast<size_t>(bytes));
+                count_ += bytes * 8;
+                source_->CountZeros(next == 0 ? bytes : 0, bytes);
+                return;
+            }
+        }
+        const EntropySource::Window window = source_->RefillSlowly(bits_, count_);
+        bits_ = window.bits;
+        count_ = window.count;
+    }
 
-    void Refill();
-    void RefillSlowly();
-    int DecodeSlow(const HuffmanTable& table);
-    void CountZeros(int zeros, int bytes);
-
-    ForwardReader* file_;
-    uint64_t bits_ = 0;  // the next bits, first at the top; below count_ only bits of the data that follow
-    int count_ = 0;      // valid bits in bits_, the padding included
-    int padding_ = 0;    // zero bits added at the bottom past the data
-    bool atMarker_ = false;
-    int marker_ = -1;
-    int zeroBytes_ = 0;  // zero bytes in a row just read
-    bool zeroRunSeen_ = false;
+    EntropySource* source_;
+    uint64_t bits_ = 0;  // below count_ only bits of the data that follow
+    int count_ = 0;      // valid bits in bits_, zero bits added past the data's end included
 };
 
 }  // namespace kestrune

@@ -27,6 +27,18 @@ bool HuffmanTable::Define(const uint8_t (&counts)[16], const uint8_t* symbols, i
         limit_[length] = code << (16 - length);
         code <<= 1;
     }
+    for (uint32_t bits = 0; bits < (1u << kFastBits); ++bits) {
+        const int symbol = fast_[bits] & 0xFF;
+        const int length = fast_[bits] >> 8;
+        const int size = symbol & 15;
+        const int run = symbol >> 4;
+        const bool fast = length != 0;
+        acSteps_[bits] = !fast || size > 10 || (size == 0 && run != 0 && run != 15)
+                             ? Step{0, kSlow}
+                             : Step{static_cast<uint8_t>(length + size),
+                                    static_cast<uint8_t>(size != 0 ? run + 1 : run == 15 ? 16 : 0)};
+        dcSteps_[bits] = !fast || symbol > 11 ? Step{0, kSlow} : Step{static_cast<uint8_t>(length + symbol), 1};
+    }
     defined_ = true;
     return true;
 }

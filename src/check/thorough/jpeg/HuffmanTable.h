@@ -19,6 +19,18 @@ public:
     // The look-up for the next kFastBits bits: the symbol in the low byte and
     // the code's length above it, or 0 when the code is longer or invalid.
     uint16_t Fast(uint32_t nextBits) const { return fast_[nextBits]; }
+    // The same look-up read as a sequential scan reads a code: the bits to
+    // pass, code and value together, and how far the code moves through the
+    // block: for an AC code the run plus one (16 for a run of 16 zeros), 0 at
+    // the end of the block. kSlow where the code is longer, invalid, or its
+    // value larger than an 8-bit image's.
+    struct Step {
+        uint8_t bits;
+        uint8_t advance;
+    };
+    static constexpr uint8_t kSlow = 0xFF;
+    Step AcStep(uint32_t nextBits) const { return acSteps_[nextBits]; }
+    Step DcStep(uint32_t nextBits) const { return dcSteps_[nextBits]; }
     // The symbol whose code begins the next 16 bits and its length; length 0
     // when no code of this table begins them.
     struct Decoded {
@@ -30,6 +42,8 @@ public:
 private:
     bool defined_ = false;
     uint16_t fast_[1 << kFastBits] = {};
+    Step acSteps_[1 << kFastBits] = {};
+    Step dcSteps_[1 << kFastBits] = {};
     // For each length, one past the last code of that length, aligned to 16
     // bits; and what to add to a code of that length to get its symbol index.
     uint32_t limit_[17] = {};

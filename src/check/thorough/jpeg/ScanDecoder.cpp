@@ -17,11 +17,57 @@ uint64_t Band(int from, int to) {
     return upTo & ~((uint64_t{1} << from) - 1);
 }
 
+// One MCU of a sequential scan, on bits of the caller's own, which the
+// compiler keeps in registers.
+int64_t SequentialMcu(EntropyBits& bits, int blocksPerMcu, const HuffmanTable* const* dcOfBlock,
+                      const HuffmanTable* const* acOfBlock, int mostDc, int mostAc) {
+    for (int block = 0; block < blocksPerMcu; ++block) {
+        bits.Ensure();
+        const HuffmanTable& dc = *dcOfBlock[block];
+        const HuffmanTable::Step dcStep = dc.DcStep(bits.Peek());
+        if (dcStep.advance != HuffmanTable::kSlow) {
+            bits.Drop(dcStep.bits);
+        } else {
+            const int size = bits.Decode(dc);
+            if (size < 0 || size > mostDc) return -1;
+            bits.Drop(size);
+        }
+        const HuffmanTable& ac = *acOfBlock[block];
+        for (int k = 1; k < 64;) {
+            bits.Ensure();
+            // Codes and values are passed over together, as the table says.
+            const HuffmanTable::Step step = ac.AcStep(bits.Peek());
+            if (step.advance != HuffmanTable::kSlow) {
+                bits.Drop(step.bits);
+                if (step.advance == 0) break;
+                k += step.advance;
+                if (k > 64) return -1;
+                continue;
+            }
+            const int symbol = bits.Decode(ac);
+            if (symbol < 0) return -1;
+            const int size = symbol & 15;
+            const int run = symbol >> 4;
+            if (size != 0) {
+                k += run + 1;
+                if (k > 64 || size > mostAc) return -1;
+                bits.Drop(size);
+            } else if (run == 15) {
+                k += 16;
+                if (k > 64) return -1;
+            } else {
+                break;  // end of block; decoders take any other run with size 0 as one too
+            }
+        }
+    }
+    return 1;
+}
+
 }  // namespace
 
 ScanDecoder::ScanDecoder(ForwardReader& file, const JpegFrame& frame, const JpegScan& scan,
                          CoefficientHistory& history)
-    : bits_(file), frame_(frame), scan_(scan), history_(history), mostDc_(frame.MostDcSize()),
+    : source_(file), bits_(source_), frame_(frame), scan_(scan), history_(history), mostDc_(frame.MostDcSize()),
       mostAc_(frame.MostAcSize()) {
     if (scan.componentCount == 1) {
         const FrameComponent& component = frame.components[scan.components[0].index];
@@ -43,37 +89,9 @@ ScanDecoder::ScanDecoder(ForwardReader& file, const JpegFrame& frame, const Jpeg
 
 int64_t ScanDecoder::Sequential() {
     EntropyBits bits = bits_;
-    const int64_t decoded = SequentialMcu(bits);
+    const int64_t decoded = SequentialMcu(bits, blocksPerMcu_, dcOfBlock_, acOfBlock_, mostDc_, mostAc_);
     bits_ = bits;
     return decoded;
-}
-
-int64_t ScanDecoder::SequentialMcu(EntropyBits& bits_) const {
-    for (int block = 0; block < blocksPerMcu_; ++block) {
-        bits_.Ensure();
-        const int dcSize = bits_.Decode(*dcOfBlock_[block]);
-        if (dcSize < 0 || dcSize > mostDc_) return -1;
-        bits_.Drop(dcSize);
-        const HuffmanTable& ac = *acOfBlock_[block];
-        for (int k = 1; k < 64;) {
-            bits_.Ensure();
-            const int symbol = bits_.Decode(ac);
-            if (symbol < 0) return -1;
-            const int size = symbol & 15;
-            const int run = symbol >> 4;
-            if (size != 0) {
-                k += run + 1;
-                if (k > 64 || size > mostAc_) return -1;
-                bits_.Drop(size);
-            } else if (run == 15) {
-                k += 16;
-                if (k > 64) return -1;
-            } else {
-                break;  // end of block; decoders take any other run with size 0 as one too
-            }
-        }
-    }
-    return 1;
 }
 
 int64_t ScanDecoder::DcFirst() {
@@ -194,23 +212,23 @@ Verdict ScanDecoder::Run() {
             scan_.restartInterval == 0 ? mcus_ : std::min<int64_t>(mcus_, mcu + scan_.restartInterval);
         while (mcu < intervalEnd) {
             const int64_t decoded = DecodeMcus(mcu, intervalEnd - mcu);
-            if (bits_.TakeZeroRun() && zeroRunMcu_ < 0) zeroRunMcu_ = mcu;
+            if (source_.TakeZeroRun() && zeroRunMcu_ < 0) zeroRunMcu_ = mcu;
             if (gaveUp_) return {};
             if (decoded < 0 || bits_.Overrun()) return Fault(mcu);
             mcu += decoded;
         }
         const int64_t spare = bits_.FinishAtMarker(kSpareBytes);
-        if (bits_.TakeZeroRun() && zeroRunMcu_ < 0) zeroRunMcu_ = mcu;
+        if (source_.TakeZeroRun() && zeroRunMcu_ < 0) zeroRunMcu_ = mcu;
         if (spare < 0) return DamageAt(Finding::DataEndsEarly, Share(mcu));
         // Data left over: the interval holds more than its MCUs, so the fault
         // lies somewhere within it.
         if (spare > kSpareBytes) return Fault(intervalStart);
         if (mcu == mcus_) return {};
-        if (bits_.Marker() != kFirstRestart + nextRestart) {
-            if (bits_.Marker() == kEndOfImage) return DamageAt(Finding::DataEndsEarly, Share(mcu));
+        if (source_.Marker() != kFirstRestart + nextRestart) {
+            if (source_.Marker() == kEndOfImage) return DamageAt(Finding::DataEndsEarly, Share(mcu));
             return Fault(mcu);
         }
-        bits_.RestartAfterMarker();
+        source_.RestartAfterMarker();
         nextRestart = (nextRestart + 1) % 8;
         eobRun_ = 0;
         zeroRunMcu_ = -1;
@@ -220,7 +238,7 @@ Verdict ScanDecoder::Run() {
 Verdict ScanDecoder::Fault(int64_t mcu) const {
     if (zeroRunMcu_ >= 0) return DamageAt(Finding::ZeroData, Share(std::min(mcu, zeroRunMcu_)));
     // Data that needs more than lies before the image's end stops early.
-    if (bits_.Overrun() && (bits_.Marker() == kEndOfImage || bits_.Marker() < 0))
+    if (bits_.Overrun() && (source_.Marker() == kEndOfImage || source_.Marker() < 0))
         return DamageAt(Finding::DataEndsEarly, Share(mcu));
     return DamageAt(Finding::DataDamaged, Share(mcu));
 }

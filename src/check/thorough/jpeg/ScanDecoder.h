@@ -30,7 +30,6 @@ private:
     // Each decodes from MCU mcu on, at most left MCUs, and returns how many
     // it decoded, or -1 at a code or value that cannot stand.
     int64_t Sequential();
-    int64_t SequentialMcu(EntropyBits& bits) const;
     int64_t DcFirst();
     int64_t AcFirst(uint32_t block, int64_t left);
     int64_t AcRefine(uint32_t block, int64_t left);
@@ -39,6 +38,7 @@ private:
     Verdict Fault(int64_t mcu) const;
     uint8_t Share(int64_t mcu) const;
 
+    EntropySource source_;
     EntropyBits bits_;
     const JpegFrame& frame_;
     const JpegScan& scan_;
