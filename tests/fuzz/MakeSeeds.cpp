@@ -93,6 +93,7 @@ int Run(const fs::path& out) {
     for (const test::JpegLayout& layout : layouts) {
         const std::string name = Narrow(layout.name);
         Write(seeds / "jpeg_image", name, layout.bytes);
+        Write(seeds / "jpeg_data", name, layout.bytes);
         Write(seeds / "samsung_trailer", name, layout.bytes);
         Write(seeds / "image_content", name, '\0' + layout.bytes);
         Write(seeds / "sniff_format", name, layout.bytes.substr(0, kSniffBytes));

@@ -6,6 +6,7 @@
 #include "check/thorough/jpeg/ScanDecoder.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace kestrune {
 
@@ -246,6 +247,9 @@ Verdict JpegDataWalk::ReadScan(const uint8_t* data, int length, JpegScan& scan) 
 
 }  // namespace
 
-Verdict CheckJpegData(ForwardReader& file) { return JpegDataWalk(file).Run(); }
+Verdict CheckJpegData(ForwardReader& file) {
+    // Its tables take some 50 KB: not on the stack of a thread that checks files.
+    return std::make_unique<JpegDataWalk>(file)->Run();
+}
 
 }  // namespace kestrune

@@ -1,0 +1,346 @@
+#include "check/ImageContent.h"
+#include "check/ImageEnds.h"
+#include "check/thorough/ThoroughCheck.h"
+
+#include "CountingBytes.h"
+#include "TempFolder.h"
+#include "ThoroughJpegFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+namespace {
+
+using namespace std::string_literals;
+
+template <size_t N>
+std::string Encoded(const unsigned char (&bytes)[N]) {
+    return std::string(reinterpret_cast<const char*>(bytes), N);
+}
+
+struct Photo {
+    const char* name;
+    std::string bytes;
+};
+
+// The picture as cameras and tools write it, made by cjpeg at build time.
+std::vector<Photo> Photos() {
+    return {
+        {"baseline", Encoded(test::kThoroughBaseline)},
+        {"progressive", Encoded(test::kThoroughProgressive)},
+        {"restart", Encoded(test::kThoroughRestart)},
+        {"progressive restart", Encoded(test::kThoroughProgressiveRestart)},
+        {"optimized", Encoded(test::kThoroughOptimized)},
+        {"4:2:0", Encoded(test::kThoroughSampled420)},
+        {"4:4:4", Encoded(test::kThoroughSampled444)},
+    };
+}
+
+Verdict Thoroughly(const std::string& bytes) {
+    test::CountingBytes file(bytes);
+    return CheckImageThoroughly(file, FileFormat::Jpeg);
+}
+
+Verdict ByEnds(const std::string& bytes) {
+    test::CountingBytes file(bytes);
+    return JudgeImageContent(file, FileFormat::Jpeg);
+}
+
+// The middle of the largest scan's data: in a progressive picture that scan
+// covers the whole picture too, so a fault there lies at half of it.
+size_t MiddleOfLargestScan(const std::string& jpeg) {
+    std::vector<size_t> starts;
+    for (size_t at = jpeg.find("\xFF\xDA"s); at != std::string::npos; at = jpeg.find("\xFF\xDA"s, at + 2))
+        starts.push_back(at);
+    starts.push_back(jpeg.size() - 2);
+    size_t best = 0;
+    for (size_t i = 1; i + 1 < starts.size(); ++i)
+        if (starts[i + 1] - starts[i] > starts[best + 1] - starts[best]) best = i;
+    return (starts[best] + starts[best + 1]) / 2;
+}
+
+enum class Fault { Zeros, Random, Foreign };
+
+constexpr size_t kBlock = 4096;
+
+// A storage fault of 4 KB in the middle of the picture's data; its ends stay intact.
+std::string Damaged(const std::string& jpeg, Fault fault) {
+    std::string bytes = jpeg;
+    const size_t at = MiddleOfLargestScan(jpeg) - kBlock / 2;
+    std::string block;
+    switch (fault) {
+        case Fault::Zeros: block.assign(kBlock, '\0'); break;
+        case Fault::Random: {
+            std::mt19937 random(7);
+            for (size_t i = 0; i < kBlock; ++i) block += static_cast<char>(random());
+            break;
+        }
+        case Fault::Foreign: {
+            const std::string other = Encoded(test::kThoroughOtherPicture);
+            block = other.substr(MiddleOfLargestScan(other) - kBlock / 2, kBlock);
+            break;
+        }
+    }
+    return bytes.replace(at, kBlock, block);
+}
+
+TEST(ThoroughJpeg, EveryOriginalPassesBothChecks) {
+    for (const Photo& photo : Photos()) {
+        SCOPED_TRACE(photo.name);
+        ASSERT_GT(photo.bytes.size(), 6 * kBlock) << "the picture is too small to damage inside";
+        EXPECT_TRUE(ByEnds(photo.bytes).Passes());
+        const Verdict verdict = Thoroughly(photo.bytes);
+        EXPECT_TRUE(verdict.Passes()) << int(verdict.finding) << " at " << int(verdict.share);
+    }
+}
+
+TEST(ThoroughJpeg, StorageFaultsInsideAreFoundThoroughlyAtWhereTheyLie) {
+    struct FaultCase {
+        const char* name;
+        Fault fault;
+        Finding finding;
+    };
+    const FaultCase kFaults[] = {
+        {"zeros", Fault::Zeros, Finding::ZeroData},
+        {"random", Fault::Random, Finding::DataDamaged},
+        {"from another photo", Fault::Foreign, Finding::DataDamaged},
+    };
+    for (const Photo& photo : Photos()) {
+        for (const FaultCase& c : kFaults) {
+            SCOPED_TRACE(std::string(photo.name) + ", " + c.name);
+            const std::string damaged = Damaged(photo.bytes, c.fault);
+            EXPECT_TRUE(ByEnds(damaged).Passes());
+            const Verdict verdict = Thoroughly(damaged);
+            EXPECT_EQ(verdict.finding, c.finding);
+            EXPECT_GE(verdict.share, 30);
+            EXPECT_LE(verdict.share, 70);
+        }
+    }
+}
+
+TEST(ThoroughJpeg, AFileIsReadThoroughlyOnlyWhenAskedAndACutIsFoundEitherWay) {
+    test::TempFolder folder;
+    for (const Photo& photo : Photos()) {
+        SCOPED_TRACE(photo.name);
+        const std::wstring zeroed = folder.Write(L"zeroed.jpg", Damaged(photo.bytes, Fault::Zeros));
+        EXPECT_TRUE(JudgeImageFile(zeroed, CheckDepth::Quick).Passes());
+        EXPECT_EQ(JudgeImageFile(zeroed, CheckDepth::Thorough).finding, Finding::ZeroData);
+
+        const std::wstring cut = folder.Write(L"cut.jpg", photo.bytes.substr(0, MiddleOfLargestScan(photo.bytes)));
+        EXPECT_EQ(JudgeImageFile(cut, CheckDepth::Quick).finding, Finding::ImageCutOff);
+        EXPECT_EQ(JudgeImageFile(cut, CheckDepth::Thorough).finding, Finding::ImageCutOff);
+        // Past the end check, the data itself shows where it stops.
+        const Verdict cutData = Thoroughly(photo.bytes.substr(0, MiddleOfLargestScan(photo.bytes)));
+        EXPECT_EQ(cutData.finding, Finding::DataEndsEarly);
+        EXPECT_GE(cutData.share, 30);
+        EXPECT_LE(cutData.share, 70);
+    }
+}
+
+// The picture with its restart marker RST3 replaced.
+std::string WithRestart3Replaced(std::string jpeg, const std::string& by) {
+    return jpeg.replace(jpeg.find("\xFF\xD3"s), 2, by);
+}
+
+TEST(ThoroughJpeg, RestartMarkersMustComeInOrderAtTheirInterval) {
+    const std::string restart = Encoded(test::kThoroughRestart);
+    const std::string swapped = WithRestart3Replaced(restart, "\xFF\xD5"s);
+    const std::string missing = WithRestart3Replaced(restart, "");
+    const std::string doubled = WithRestart3Replaced(restart, "\xFF\xD3\xFF\xD3"s);
+    for (const std::string& bytes : {swapped, missing, doubled}) {
+        EXPECT_TRUE(ByEnds(bytes).Passes());
+        const Verdict verdict = Thoroughly(bytes);
+        EXPECT_EQ(verdict.finding, Finding::DataDamaged);
+        EXPECT_GE(verdict.share, 10);
+        EXPECT_LE(verdict.share, 90);
+    }
+}
+
+// Writes entropy-coded bits, stuffing each FF with a zero byte and padding
+// the last byte with ones, as encoders do.
+class BitWriter {
+public:
+    void Put(uint32_t value, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            byte_ = (byte_ << 1) | ((value >> i) & 1);
+            if (++filled_ == 8) Flush();
+        }
+    }
+    std::string Finish() {
+        while (filled_ != 0) Put(1, 1);
+        return bytes_;
+    }
+
+private:
+    void Flush() {
+        bytes_ += static_cast<char>(byte_);
+        if (byte_ == 0xFF) bytes_ += '\0';
+        byte_ = 0;
+        filled_ = 0;
+    }
+    std::string bytes_;
+    uint32_t byte_ = 0;
+    int filled_ = 0;
+};
+
+std::string Segment(uint8_t marker, const std::string& payload) {
+    const size_t length = payload.size() + 2;
+    return "\xFF"s + static_cast<char>(marker) + static_cast<char>(length >> 8) + static_cast<char>(length & 0xFF) +
+           payload;
+}
+
+// One grey component; its DC table 0 codes size 13 as 00 and size 0 as 01,
+// its AC table 0 codes 0/1 as 00, the end of block as 01 and 16 zeros as 10;
+// AC table 1 codes only an end-of-band run of 2^14 and more, as 0.
+struct Crafted {
+    int sof = 0xC0;
+    int precision = 8;
+    int width = 8, height = 8;
+
+    std::string Header() const {
+        const std::string dqt = Segment(0xDB, std::string(1, '\0') + std::string(64, '\1'));
+        const std::string frame = Segment(
+            static_cast<uint8_t>(sof), {static_cast<char>(precision), static_cast<char>(height >> 8),
+                                        static_cast<char>(height & 0xFF), static_cast<char>(width >> 8),
+                                        static_cast<char>(width & 0xFF), 1, 1, 0x11, 0});
+        const std::string counts2 = "\0\2"s + std::string(14, '\0');
+        const std::string dht = Segment(0xC4, "\x00"s + counts2 + "\x0D\x00"s + "\x10"s + "\0\3"s +
+                                                  std::string(14, '\0') + "\x01\x00\xF0"s + "\x11"s + "\1"s +
+                                                  std::string(15, '\0') + "\xE0"s);
+        return "\xFF\xD8"s + dqt + frame + dht;
+    }
+};
+
+std::string Scan(int tables, int spectralStart, int spectralEnd, int approximation, const std::string& data) {
+    return Segment(0xDA, {1, 1, static_cast<char>(tables), static_cast<char>(spectralStart),
+                          static_cast<char>(spectralEnd), static_cast<char>(approximation)}) +
+           data;
+}
+
+const std::string kEnd = "\xFF\xD9"s;
+
+// A block with a DC value of size 13, which only a 12-bit picture may have.
+std::string Size13Block() {
+    BitWriter bits;
+    bits.Put(0b00, 2);
+    bits.Put(0x1555, 13);
+    bits.Put(0b01, 2);
+    return bits.Finish();
+}
+
+TEST(ThoroughJpeg, ValueSizesFitThePicturesPrecision) {
+    Crafted twelve{.sof = 0xC1, .precision = 12};
+    EXPECT_TRUE(Thoroughly(twelve.Header() + Scan(0x00, 0, 63, 0, Size13Block()) + kEnd).Passes());
+    Crafted eight{.sof = 0xC1, .precision = 8};
+    const Verdict verdict = Thoroughly(eight.Header() + Scan(0x00, 0, 63, 0, Size13Block()) + kEnd);
+    EXPECT_EQ(verdict.finding, Finding::DataDamaged);
+    EXPECT_EQ(verdict.share, 0);
+}
+
+TEST(ThoroughJpeg, WhatAHeaderDeclaresCostsOnlyWhatTheFileHolds) {
+    // 65,535 x 65,535 pixels with blocks for 1 KB of data: the data ends early.
+    Crafted huge{.width = 65535, .height = 65535};
+    BitWriter blocks;
+    for (int i = 0; i < 2048; ++i) blocks.Put(0b0101, 4);  // DC size 0, end of block
+    const std::string hugeFrame = huge.Header() + Scan(0x00, 0, 63, 0, blocks.Finish()) + kEnd;
+
+    // A progressive frame as large, whose AC scans pass over all its blocks
+    // in runs of ends of band, the first scan and a refining one.
+    Crafted progressive{.sof = 0xC2, .width = 65535, .height = 65535};
+    BitWriter runs;
+    for (int i = 0; i < 8192 * 8192 / 32767 + 1; ++i) {
+        runs.Put(0, 1);
+        runs.Put(0x3FFF, 14);
+    }
+    const std::string runData = runs.Finish();
+    const std::string eobRuns =
+        progressive.Header() + Scan(0x01, 1, 63, 0x00, runData) + Scan(0x01, 1, 63, 0x10, runData) + kEnd;
+
+    struct CostCase {
+        const char* name;
+        std::string bytes;
+        Finding finding;
+    };
+    for (const CostCase& c : {CostCase{"huge frame", hugeFrame, Finding::DataEndsEarly},
+                              CostCase{"runs of ends of band", eobRuns, Finding::Passes}}) {
+        SCOPED_TRACE(c.name);
+        test::CountingBytes file(c.bytes);
+        EXPECT_EQ(CheckImageThoroughly(file, FileFormat::Jpeg).finding, c.finding);
+        EXPECT_LE(file.bytesRead, file.Size());
+        EXPECT_LE(file.reads, 4);
+    }
+}
+
+TEST(ThoroughJpeg, SegmentFaultsAreStructureDamageNamed) {
+    const Crafted plain;
+    const std::string block = Scan(0x00, 0, 63, 0, "\x5F"s);  // DC size 0, end of block
+    const std::string header = plain.Header();
+    const size_t frameAt = header.find("\xFF\xC0"s);
+    const size_t tablesAt = header.find("\xFF\xC4"s);
+    struct StructureCase {
+        const char* name;
+        std::string bytes;
+        const wchar_t* detail;
+    };
+    const StructureCase kCases[] = {
+        {"scan before frame", header.substr(0, frameAt) + header.substr(tablesAt) + block + kEnd,
+         L"Scan vor dem Bildkopf"},
+        {"no Huffman table", header.substr(0, tablesAt) + block + kEnd, L"Huffman-Tabelle fehlt"},
+        {"no quantisation table", header.substr(0, 2) + header.substr(frameAt) + block + kEnd,
+         L"Quantisierungstabelle fehlt"},
+        {"overfull Huffman table", header + Segment(0xC4, "\x00\x03"s + std::string(15, '\0') + "\x00\x01\x02"s) +
+                                       block + kEnd,
+         L"Huffman-Tabelle beschädigt"},
+        {"segment length below 2", header + "\xFF\xFE\x00\x01"s + block + kEnd, L"Segmentlänge ungültig"},
+        {"scan header too short", header + "\xFF\xDA\x00\x06\x01\x01\x00\x00"s + kEnd, L"Scan-Kopf beschädigt"},
+        {"second frame", header + header.substr(frameAt, tablesAt - frameAt) + block + kEnd, L"zweiter Bildkopf"},
+        {"progressive AC scan of DC", Crafted{.sof = 0xC2}.Header() + Scan(0x00, 0, 5, 0, "\x5F"s) + kEnd,
+         L"Scan-Parameter ungültig"},
+    };
+    for (const StructureCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const Verdict verdict = Thoroughly(c.bytes);
+        EXPECT_EQ(verdict.finding, Finding::StructureDamaged);
+        EXPECT_EQ(verdict.detail, c.detail);
+    }
+}
+
+TEST(ThoroughJpeg, PassesWhatDecodersShowWhole) {
+    const std::string baseline = Encoded(test::kThoroughBaseline);
+    const std::string progressive = Encoded(test::kThoroughProgressive);
+    const size_t secondScan = progressive.find("\xFF\xDA"s, progressive.find("\xFF\xDA"s) + 2);
+    const std::string body = baseline.substr(0, baseline.size() - 2);
+    const Crafted plain;
+    const std::string scan = Scan(0x00, 0, 63, 0, "\x5F"s);
+    struct WholeCase {
+        const char* name;
+        std::string bytes;
+    };
+    const WholeCase kCases[] = {
+        {"fill bytes before the end", body + "\xFF\xFF\xFF"s + kEnd},
+        {"a few bytes before the end", body + "\x12\x34\x56"s + kEnd},
+        {"a segment of its own between scans",
+         progressive.substr(0, secondScan) + Segment(0xE7, "private"s) + "\xFF\xFF"s + progressive.substr(secondScan)},
+        {"a comment after the scan", body + Segment(0xFE, "made by hand"s) + kEnd},
+        {"a restart marker after the scan", body + "\xFF\xD0"s + kEnd},
+        // Arithmetic-coded, lossless and hierarchical pictures get the end check only.
+        {"arithmetic", Crafted{.sof = 0xC9}.Header() + scan + "\x00\x00\x00"s + kEnd},
+        {"lossless", Crafted{.sof = 0xC3}.Header() + scan + "\xFF\xD3"s + kEnd},
+        {"hierarchical", "\xFF\xD8"s + Segment(0xDE, "\x08\x00\x08\x00\x08\x01\x01\x11\x00"s) + "garbage"s + kEnd},
+        {"height given after the scan", Crafted{.height = 0}.Header() + scan + kEnd},
+    };
+    for (const WholeCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const Verdict verdict = Thoroughly(c.bytes);
+        EXPECT_TRUE(verdict.Passes()) << int(verdict.finding) << " at " << int(verdict.share);
+    }
+}
+
+}  // namespace
+}  // namespace kestrune
