@@ -70,6 +70,12 @@ int64_t EntropySource::FinishAtMarker(int dataBits, int64_t most) {
     return extra;
 }
 
+bool EntropySource::ZerosAhead() {
+    if (atMarker_ || !file_.Fill(kZeroRunBytes)) return false;
+    const uint8_t* data = file_.Data();
+    return std::all_of(data, data + kZeroRunBytes, [](uint8_t byte) { return byte == 0; });
+}
+
 void EntropySource::RestartAfterMarker() {
     file_.Consume(2);
     atMarker_ = false;

@@ -47,6 +47,9 @@ public:
         if (zeroBytes_ < kZeroRunBytes && zeroBytes_ + zeros >= kZeroRunBytes) zeroRunSeen_ = true;
         zeroBytes_ = zeroBytes_ + zeros < kZeroRunBytes ? zeroBytes_ + zeros : kZeroRunBytes;
     }
+    // Whether the bytes about to be read are a run of zero bytes, long enough
+    // not to be image data.
+    bool ZerosAhead();
     // Whether a run of zero bytes, long enough not to be image data, began
     // since the last call; reading runs ahead of decoding by a few bytes only.
     bool TakeZeroRun() {

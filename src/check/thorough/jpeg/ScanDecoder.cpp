@@ -235,8 +235,11 @@ Verdict ScanDecoder::Run() {
     }
 }
 
-Verdict ScanDecoder::Fault(int64_t mcu) const {
-    if (zeroRunMcu_ >= 0) return DamageAt(Finding::ZeroData, Share(std::min(mcu, zeroRunMcu_)));
+Verdict ScanDecoder::Fault(int64_t mcu) {
+    // Zeros decode as the shortest codes, often for long: where a run of them
+    // began before the fault, or begins right at it, the run is the fault.
+    if (zeroRunMcu_ >= 0) return DamageAt(Finding::ZeroData, Share(zeroRunMcu_));
+    if (source_.ZerosAhead()) return DamageAt(Finding::ZeroData, Share(mcu));
     // Data that needs more than lies before the image's end stops early.
     if (bits_.Overrun() && (source_.Marker() == kEndOfImage || source_.Marker() < 0))
         return DamageAt(Finding::DataEndsEarly, Share(mcu));

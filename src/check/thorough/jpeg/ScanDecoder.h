@@ -35,7 +35,7 @@ private:
     int64_t AcRefine(uint32_t block, int64_t left);
     int64_t DecodeMcus(int64_t mcu, int64_t left);
 
-    Verdict Fault(int64_t mcu) const;
+    Verdict Fault(int64_t mcu);
     uint8_t Share(int64_t mcu) const;
 
     EntropySource source_;
