@@ -20,7 +20,7 @@ uint64_t CoefficientHistory::Of(int component, uint32_t block) {
     return page ? page->blocks[block % kPageBlocks] : 0;
 }
 
-bool CoefficientHistory::Set(int component, uint32_t block, int k) {
+bool CoefficientHistory::Add(int component, uint32_t block, uint64_t added) {
     const uint64_t key = Key(component, block / kPageBlocks);
     Page* page = Find(key);
     if (!page) {
@@ -28,9 +28,8 @@ bool CoefficientHistory::Set(int component, uint32_t block, int k) {
         page = &pages_[key];
         last_ = page;
     }
-    const uint64_t bit = uint64_t{1} << k;
-    page->blocks[block % kPageBlocks] |= bit;
-    page->any |= bit;
+    page->blocks[block % kPageBlocks] |= added;
+    page->any |= added;
     return true;
 }
 

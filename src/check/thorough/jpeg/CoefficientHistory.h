@@ -19,8 +19,9 @@ public:
 
     // The nonzero coefficients of a block, bit k for coefficient k.
     uint64_t Of(int component, uint32_t block);
-    // Marks coefficient k of a block nonzero; false when the history is full.
-    bool Set(int component, uint32_t block, int k);
+    // Marks the coefficients in added (a mask) of a block nonzero; false when
+    // the history is full.
+    bool Add(int component, uint32_t block, uint64_t added);
     // How many coefficients within band (a mask) are nonzero in count blocks
     // from first on: each of them takes a correction bit in a refining scan.
     int64_t CountIn(int component, uint32_t first, uint32_t count, uint64_t band) const;

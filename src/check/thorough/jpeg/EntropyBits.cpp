@@ -84,15 +84,6 @@ void EntropySource::RestartAfterMarker() {
     zeroRunSeen_ = false;
 }
 
-void EntropyBits::Skip(int64_t count) {
-    while (count > 0 && !Overrun()) {
-        Ensure();
-        const int step = static_cast<int>(std::min<int64_t>(count, 32));
-        Drop(step);
-        count -= step;
-    }
-}
-
 int64_t EntropyBits::FinishAtMarker(int64_t most) {
     const int dataBits = count_ - source_->Padding();
     bits_ = 0;

@@ -106,8 +106,15 @@ public:
         Drop(count);
         return value;
     }
-    // Consumes count bits, any number.
-    void Skip(int64_t count);
+    // Consumes count bits, any number; past the data's end no more than show it.
+    void Skip(int64_t count) {
+        while (count > 0 && !Overrun()) {
+            Ensure();
+            const int step = count < 32 ? static_cast<int>(count) : 32;
+            Drop(step);
+            count -= step;
+        }
+    }
 
     // Whether decoding has used bits past the data, at a marker or the file's end.
     bool Overrun() const { return count_ < source_->Padding(); }

@@ -111,32 +111,42 @@ int64_t ScanDecoder::AcFirst(uint32_t block, int64_t left) {
         eobRun_ -= skipped;
         return skipped;
     }
-    const int component = scan_.components[0].index;
+    EntropyBits bits = bits_;
     const HuffmanTable& ac = *acOfBlock_[0];
+    uint64_t added = 0;  // the coefficients this block sets
+    bool valid = true;
     for (int k = scan_.spectralStart; k <= scan_.spectralEnd;) {
-        bits_.Ensure();
-        const int symbol = bits_.Decode(ac);
-        if (symbol < 0) return -1;
+        bits.Ensure();
+        const int symbol = bits.Decode(ac);
         const int size = symbol & 15;
         const int run = symbol >> 4;
+        if (symbol < 0) {
+            valid = false;
+            break;
+        }
         if (size != 0) {
             k += run;
-            if (k > scan_.spectralEnd || size > mostAc_) return -1;
-            bits_.Drop(size);
-            if (!history_.Set(component, block, k)) {
-                gaveUp_ = true;
-                return -1;
+            if (k > scan_.spectralEnd || size > mostAc_) {
+                valid = false;
+                break;
             }
+            bits.Drop(size);
+            added |= uint64_t{1} << k;
             ++k;
         } else if (run == 15) {
             k += 16;
-            if (k > scan_.spectralEnd + 1) return -1;
+            if (k > scan_.spectralEnd + 1) {
+                valid = false;
+                break;
+            }
         } else {
-            eobRun_ = (int64_t{1} << run) - 1 + bits_.Take(run);
+            eobRun_ = (int64_t{1} << run) - 1 + bits.Take(run);
             break;
         }
     }
-    return 1;
+    bits_ = bits;
+    if (!valid) return -1;
+    return Record(block, added) ? 1 : -1;
 }
 
 int64_t ScanDecoder::AcRefine(uint32_t block, int64_t left) {
@@ -150,46 +160,56 @@ int64_t ScanDecoder::AcRefine(uint32_t block, int64_t left) {
         eobRun_ -= skipped;
         return skipped;
     }
+    EntropyBits bits = bits_;
     const HuffmanTable& ac = *acOfBlock_[0];
-    uint64_t nonzero = history_.Of(component, block);
+    const uint64_t before = history_.Of(component, block);
+    uint64_t nonzero = before;
+    const int end = scan_.spectralEnd;
     int k = scan_.spectralStart;
-    for (; k <= scan_.spectralEnd; ++k) {
-        bits_.Ensure();
-        const int symbol = bits_.Decode(ac);
-        if (symbol < 0) return -1;
+    bool valid = true;
+    for (; k <= end; ++k) {
+        bits.Ensure();
+        const int symbol = bits.Decode(ac);
         const int size = symbol & 15;
-        int run = symbol >> 4;
-        if (size != 0) {
-            if (size != 1) return -1;  // a refining scan adds one bit
-            bits_.Drop(1);
-        } else if (run != 15) {
-            eobRun_ = (int64_t{1} << run) + bits_.Take(run);
+        if (symbol < 0 || size > 1) {  // a refining scan adds one bit
+            valid = false;
             break;
         }
-        // Past zero coefficients up to the run's end, with a correction bit
-        // for each nonzero one on the way.
-        for (; k <= scan_.spectralEnd; ++k) {
-            if (nonzero >> k & 1) {
-                bits_.Ensure();
-                bits_.Drop(1);
-            } else if (--run < 0) {
+        bits.Drop(size);  // the new coefficient's sign
+        const int run = symbol >> 4;
+        if (size == 0 && run != 15) {
+            bits.Ensure();
+            eobRun_ = (int64_t{1} << run) + bits.Take(run);
+            break;
+        }
+        // Past zero coefficients up to the run's end, at the (run + 1)-th
+        // still zero, with a correction bit for each nonzero one on the way.
+        uint64_t zeros = ~nonzero & Band(k, end);
+        for (int i = 0; i < run && zeros != 0; ++i) zeros &= zeros - 1;
+        const int stop = zeros == 0 ? end + 1 : std::countr_zero(zeros);
+        bits.Skip(std::popcount(nonzero & Band(k, stop - 1)));
+        k = stop;
+        if (size != 0) {
+            if (k > end) {
+                valid = false;
                 break;
             }
-        }
-        if (size != 0) {
-            if (k > scan_.spectralEnd) return -1;
             nonzero |= uint64_t{1} << k;
-            if (!history_.Set(component, block, k)) {
-                gaveUp_ = true;
-                return -1;
-            }
         }
     }
-    if (eobRun_ > 0) {
-        bits_.Skip(std::popcount(nonzero & Band(k, scan_.spectralEnd)));
+    if (valid && eobRun_ > 0) {
+        bits.Skip(std::popcount(nonzero & Band(k, end)));
         --eobRun_;
     }
-    return 1;
+    bits_ = bits;
+    if (!valid) return -1;
+    return Record(block, nonzero & ~before) ? 1 : -1;
+}
+
+bool ScanDecoder::Record(uint32_t block, uint64_t added) {
+    if (added == 0 || history_.Add(scan_.components[0].index, block, added)) return true;
+    gaveUp_ = true;
+    return false;
 }
 
 int64_t ScanDecoder::DecodeMcus(int64_t mcu, int64_t left) {

@@ -34,6 +34,8 @@ private:
     int64_t AcFirst(uint32_t block, int64_t left);
     int64_t AcRefine(uint32_t block, int64_t left);
     int64_t DecodeMcus(int64_t mcu, int64_t left);
+    // Marks the coefficients a block set nonzero; false when the history is full.
+    bool Record(uint32_t block, uint64_t added);
 
     Verdict Fault(int64_t mcu);
     uint8_t Share(int64_t mcu) const;
