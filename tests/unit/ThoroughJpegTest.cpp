@@ -329,6 +329,7 @@ TEST(ThoroughJpeg, PassesWhatDecodersShowWhole) {
          progressive.substr(0, secondScan) + Segment(0xE7, "private"s) + "\xFF\xFF"s + progressive.substr(secondScan)},
         {"a comment after the scan", body + Segment(0xFE, "made by hand"s) + kEnd},
         {"a restart marker after the scan", body + "\xFF\xD0"s + kEnd},
+        {"no end marker after the scan", body},
         // Arithmetic-coded, lossless and hierarchical pictures get the end check only.
         {"arithmetic", Crafted{.sof = 0xC9}.Header() + scan + "\x00\x00\x00"s + kEnd},
         {"lossless", Crafted{.sof = 0xC3}.Header() + scan + "\xFF\xD3"s + kEnd},

@@ -239,7 +239,9 @@ Verdict ScanDecoder::Run() {
         }
         const int64_t spare = bits_.FinishAtMarker(kSpareBytes);
         if (source_.TakeZeroRun() && zeroRunMcu_ < 0) zeroRunMcu_ = mcu;
-        if (spare < 0) return DamageAt(Finding::DataEndsEarly, Share(mcu));
+        // A file that ends right after the picture's data lacks only its end
+        // marker, which the end check judges.
+        if (spare < 0) return mcu == mcus_ ? Verdict{} : DamageAt(Finding::DataEndsEarly, Share(mcu));
         // Data left over: the interval holds more than its MCUs, so the fault
         // lies somewhere within it.
         if (spare > kSpareBytes) return Fault(intervalStart);
