@@ -42,9 +42,11 @@ public:
                 const int dx = file_.Next();
                 const int dy = file_.Next();
                 if (dy < 0) return EndsEarly();
-                x_ += static_cast<uint32_t>(dx);
-                y_ += static_cast<uint32_t>(dy);
-                if (x_ > lastColumn_ || y_ > height_ || (y_ == height_ && x_ > 0)) return Damaged();
+                const uint64_t x = x_ + static_cast<uint32_t>(dx);
+                const uint64_t y = y_ + static_cast<uint32_t>(dy);
+                if (x > lastColumn_ || y > height_ || (y == height_ && x > 0)) return Damaged();
+                x_ = x;
+                y_ = y;
                 continue;
             }
             // An absolute run: code pixels given one by one, padded to a 16-bit boundary.
