@@ -13,12 +13,17 @@ constexpr int kEndOfLine = 0;
 constexpr int kEndOfBitmap = 1;
 constexpr int kDelta = 2;
 
+uint64_t PaddedRowPixels(uint32_t width, int bitsPerPixel) {
+    const uint64_t pixelsPerWord = 32 / static_cast<uint64_t>(bitsPerPixel);
+    return (uint64_t{width} + pixelsPerWord - 1) / pixelsPerWord * pixelsPerWord;
+}
+
 class RleWalk {
 public:
     RleWalk(ForwardReader& file, uint32_t width, uint32_t height, int bitsPerPixel)
         : file_(file), width_(width), height_(height), bitsPerPixel_(bitsPerPixel),
-          // An odd width leaves RLE4 writers a half byte they may fill with a pixel.
-          lastColumn_(uint64_t{width} + (bitsPerPixel == 4 ? width % 2 : 0)) {}
+          // Writers fill a row up to its padding, which rounds it up to four bytes.
+          lastColumn_(PaddedRowPixels(width, bitsPerPixel)) {}
 
     Verdict Run() {
         for (;;) {
