@@ -35,7 +35,7 @@ finding() {  # target, input or artifact, log
   status=1
 }
 
-for target in image_content jpeg_image samsung_trailer mpf_images xmp_container sniff_format jpeg_data; do
+for target in image_content jpeg_image samsung_trailer mpf_images xmp_container sniff_format jpeg_data png_data gif_data bmp_data; do
   fuzzer="$fuzzers/fuzz_$target"
   log="$build/logs/$target.log"
   # Every kept finding and crafted input once: each must pass now.

@@ -54,8 +54,12 @@ def entries(build, version_text):
     for name in ("Kestrune.exe", "KestruneKonsole.exe"):
         with open(os.path.join(build, name), "rb") as f:
             programs.append((name, f.read()))
-    with open(os.path.join(ROOT, "LICENSE"), encoding="utf-8") as f:
-        licence = windows_text(f.read())
+    # The program's licence, then the licence of zlib, which both programs contain.
+    texts = []
+    for path in ("LICENSE", os.path.join("res", "ZlibLicence.txt")):
+        with open(os.path.join(ROOT, path), encoding="utf-8") as f:
+            texts.append(f.read().strip("\n"))
+    licence = windows_text("\n\n\n".join(texts) + "\n")
     files = programs + [("LIESMICH.txt", read_me(version_text)), ("LICENSE.txt", licence)]
     sums = "".join(f"{hashlib.sha256(data).hexdigest()}  {name}\n" for name, data in files)
     return files + [("SHA256SUMS.txt", sums.encode("ascii"))]

@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(
   cmake ninja-build python3
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
+  libz-mingw-w64-dev
   googletest libjpeg-turbo-progs
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev zlib1g-dev
   wine wine64 fonts-wine
   xvfb xauth x11-utils xdotool imagemagick
   locales util-linux procps

@@ -5,7 +5,9 @@
 // Every layout is judged on the way, so an honest file over its cap shows here.
 //     kestrune_fuzz_seeds FOLDER
 #include "CostCappedSource.h"
+#include "ImageFixtures.h"
 #include "JpegLayouts.h"
+#include "SmallImages.h"
 #include "check/jpeg/ChunkedReader.h"
 #include "check/FormatSniff.h"
 #include "check/ImageContent.h"
@@ -82,6 +84,47 @@ std::vector<std::pair<std::string, std::string>> SmallFiles() {
     };
 }
 
+template <size_t N>
+std::string FixtureBytes(const unsigned char (&bytes)[N]) {
+    return std::string(reinterpret_cast<const char*>(bytes), N);
+}
+
+// Pictures of each format for the thorough check: ImageMagick's and small ones of our own.
+std::vector<std::pair<std::string, std::string>> DataSeeds(const std::string& folder) {
+    if (folder == "png_data")
+        return {{"plain.png", FixtureBytes(test::kPlainPng)},
+                {"interlaced.png", FixtureBytes(test::kInterlacedPng)},
+                {"grey.png", test::GreyPng(16, 16)}};
+    if (folder == "gif_data")
+        return {{"animated.gif", FixtureBytes(test::kAnimatedGif)},
+                {"still.gif", FixtureBytes(test::kStillGif)},
+                {"one-pixel.gif", test::GifScreen(1, 1) + test::GifFrame(1, 1, 2, test::OnePixelLzw()) + ";"}};
+    return {{"rle.bmp", FixtureBytes(test::kRleBmp)},
+            {"true-colour.bmp", FixtureBytes(test::kTrueColourBmp)},
+            {"core.bmp", test::BmpFile(2, 2, 24, 0, std::string(16, 'x'), 12)},
+            {"rle-delta.bmp", test::BmpFile(4, 2, 8, 1, "\x00\x03\x01\x02\x03\x00\x00\x02\x01\x01\x00\x01"s)}};
+}
+
+// Image data that declares far more than it holds, or inflates a thousandfold.
+std::vector<std::pair<std::string, std::string>> CraftedData(const std::string& folder) {
+    if (folder == "png_data") {
+        const std::string end = test::PngChunk("IEND", "");
+        constexpr uint32_t kSide = 4096;
+        return {{"huge-header-tiny-stream.png",
+                 test::PngFile(test::PngHeaderChunk(100000, 100000, 16, 6) +
+                               test::PngChunk("IDAT", test::Zlib(std::string(1000, '\0'))) + end)},
+                {"highest-ratio.png",
+                 test::PngFile(test::PngHeaderChunk(kSide, kSide, 8, 0) +
+                               test::PngChunk("IDAT", test::Zlib(std::string(size_t{kSide} * (kSide + 1), '\0'))) + end)}};
+    }
+    if (folder == "gif_data") {
+        std::string frames = test::GifScreen(1, 1);
+        while (frames.size() < 60000) frames += test::GifFrame(1, 1, 2, test::OnePixelLzw());
+        return {{"many-one-pixel-frames.gif", frames + ";"}};
+    }
+    return {{"largest-rle.bmp", test::BmpFile(0x7FFFFFFF, 0x7FFFFFFF, 8, 1, "\x00\x02\xFF\xFF\xFF\x05\x00\x01"s)}};
+}
+
 int Run(const fs::path& out) {
     const fs::path seeds = out / "seeds";
     const fs::path crafted = out / "crafted";
@@ -115,6 +158,11 @@ int Run(const fs::path& out) {
         for (char format = 0; format < 4; ++format) Write(seeds / "image_content", std::to_string(format) + "-" + name, format + bytes);
         Write(seeds / "sniff_format", name, bytes.substr(0, kSniffBytes));
         Write(seeds / "jpeg_image", name, bytes);
+    }
+
+    for (const std::string folder : {"png_data", "gif_data", "bmp_data"}) {
+        for (const auto& [name, bytes] : DataSeeds(folder)) Write(seeds / folder, name, bytes);
+        for (const auto& [name, bytes] : CraftedData(folder)) Write(crafted / folder, name, bytes);
     }
 
     const std::string bomb = ManyEntryTagsAtOneTable(layouts.front().bytes);

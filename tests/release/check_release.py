@@ -119,7 +119,10 @@ class Release(unittest.TestCase):
             self.assertIn(b"Windows 7", read_me)
             self.assertIn(b"KestruneKonsole ORDNER [/O] [/G] [/L:DATEI]", read_me)
             self.assertIn("Ruht der Mauszeiger auf einem Eintrag, nennt ein Tooltip den Grund".encode("cp1252"), read_me)
-            self.assertIn(b"MIT License\r\n", archive.read("LICENSE.txt"))
+            licence = archive.read("LICENSE.txt")
+            self.assertIn(b"MIT License\r\n", licence)
+            self.assertIn(b"zlib\r\n", licence)
+            self.assertIn(b"Jean-loup Gailly and Mark Adler", licence)
             sums = archive.read("SHA256SUMS.txt").decode("ascii").splitlines()
             self.assertEqual([line.split("  ")[1] for line in sums], ENTRIES[:-1])
             for line in sums:

@@ -1,0 +1,88 @@
+#include "check/thorough/png/PngImageData.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace kestrune {
+
+namespace {
+
+// Large enough that inflate runs in long stretches, small enough to stay in the cache.
+constexpr size_t kOutBytes = size_t{128} << 10;
+constexpr uint8_t kLastFilterType = 4;  // Paeth
+
+}  // namespace
+
+PngImageData::PngImageData(const PngLayout& layout) : layout_(layout), out_(kOutBytes) {
+    if (inflateInit(&stream_) != Z_OK) throw std::bad_alloc();
+}
+
+PngImageData::~PngImageData() { inflateEnd(&stream_); }
+
+void PngImageData::Give(const uint8_t* bytes, size_t count) {
+    while (state_ == State::Open && count > 0) {
+        // zlib counts in 32 bits.
+        const uInt piece = static_cast<uInt>(std::min<size_t>(count, uInt{1} << 30));
+        stream_.next_in = const_cast<Bytef*>(bytes);
+        stream_.avail_in = piece;
+        int result = Z_OK;
+        do {
+            stream_.next_out = out_.data();
+            stream_.avail_out = static_cast<uInt>(out_.size());
+            result = inflate(&stream_, Z_NO_FLUSH);
+            const size_t produced = out_.size() - stream_.avail_out;
+            if (!CountRows(out_.data(), produced)) {
+                state_ = State::Damaged;
+                return;
+            }
+        } while (result == Z_OK && (stream_.avail_in > 0 || stream_.avail_out == 0));
+        if (result == Z_STREAM_END) StreamEnded();
+        else if (result != Z_OK && result != Z_BUF_ERROR) StreamFailed();
+        bytes += piece - stream_.avail_in;
+        count -= piece - stream_.avail_in;
+        if (result == Z_BUF_ERROR) break;
+    }
+}
+
+bool PngImageData::CountRows(const uint8_t* bytes, size_t count) {
+    size_t at = 0;
+    while (at < count && !Complete()) {
+        const PngPass& pass = layout_.passes[pass_];
+        if (inRow_ == 0 && bytes[at] > kLastFilterType) return false;
+        const size_t taken = static_cast<size_t>(std::min<uint64_t>(pass.rowBytes - inRow_, count - at));
+        at += taken;
+        inRow_ += taken;
+        if (inRow_ < pass.rowBytes) break;
+        inRow_ = 0;
+        bytesInWholeRows_ += pass.rowBytes;
+        if (++row_ == pass.rows) {
+            row_ = 0;
+            ++pass_;
+        }
+    }
+    // More than the rows take is lenient: decoders show the picture whole.
+    return true;
+}
+
+void PngImageData::StreamEnded() { state_ = Complete() ? State::Whole : State::EndsEarly; }
+
+void PngImageData::StreamFailed() {
+    // zlib checks the Adler-32 after the last byte came out; its message is the one sign of it.
+    const bool checksum = stream_.msg != nullptr && std::strcmp(stream_.msg, "incorrect data check") == 0;
+    if (!Complete()) state_ = State::Damaged;
+    else state_ = checksum ? State::ChecksumDiffers : State::Whole;
+}
+
+PngImageData::State PngImageData::Finish() {
+    // A stream that stops after its last row without its end is shown whole.
+    if (state_ == State::Open) state_ = Complete() ? State::Whole : State::EndsEarly;
+    return state_;
+}
+
+uint8_t PngImageData::Share() const {
+    if (layout_.totalBytes == 0) return 0;
+    return static_cast<uint8_t>(std::min<uint64_t>(100, bytesInWholeRows_ * 100 / layout_.totalBytes));
+}
+
+}  // namespace kestrune
