@@ -4,6 +4,8 @@
 #include "check/EventPacer.h"
 #include "check/OrderedJudgements.h"
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace kestrune {
