@@ -5,6 +5,8 @@
 //   kestrune_baselines fivepass FOLDER   the check run walking the tree once per mask
 //   kestrune_baselines run FOLDER        the check run as the program makes it
 //   kestrune_baselines console FOLDER    KestruneKonsole.exe checking it, start to end
+//   kestrune_baselines thorough FOLDER   the same with /V, and its peak working set
+//   kestrune_baselines readall FOLDER    one plain read of every byte of every file
 //   kestrune_baselines endcost [CALLS]   the end check per call, 1 KB against 100 MB
 //   kestrune_baselines walkcost [ROUNDS] the end check of JPEGs not ending in their end
 //                                        marker, at 1 MB and 50 MB, and of a 50 MB one
@@ -20,6 +22,7 @@
 #include "EndCost.h"
 #include "FloorWalk.h"
 #include "PhoneCost.h"
+#include "PlainRead.h"
 #include "Stopwatch.h"
 #include "WalkCost.h"
 #include "WineCpu.h"
@@ -60,11 +63,12 @@ constexpr WalkMode kWalkModes[] = {
     {"floor", FloorWalk, "images"},
     {"fivepass", CheckRunSuspects<PassListings>, "suspects"},
     {"run", CheckRunSuspects<RunListings>, "suspects"},
+    {"readall", ReadWholeTree, "files"},
 };
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: kestrune_baselines floor|fivepass|run|console FOLDER\n"
+                 "usage: kestrune_baselines floor|fivepass|run|readall|console|thorough FOLDER\n"
                  "       kestrune_baselines endcost [CALLS]\n"
                  "       kestrune_baselines walkcost [ROUNDS]\n"
                  "       kestrune_baselines phonekinds FOLDER [ROUND]\n"
@@ -132,6 +136,7 @@ int Main(int argc, wchar_t** argv) {
     if (mode == L"phonewalk" && (argc == 4 || argc == 5))
         return TimePhoneWalk(argv[2], argv[3], argc == 5 ? _wtoi(argv[4]) : 0);
     if (mode == L"console" && argc == 3) return TimeConsoleRun(argv[2]);
+    if (mode == L"thorough" && argc == 3) return TimeConsoleRun(argv[2], L"/V", "thorough");
     for (const WalkMode& walk : kWalkModes)
         if (mode == std::wstring(walk.name.begin(), walk.name.end()) && argc == 3) return TimeWalk(walk, argv[2]);
     return Usage();

@@ -7,6 +7,7 @@
 #include "platform/UniqueHandle.h"
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +15,8 @@
 namespace kestrune::bench {
 
 namespace {
+
+constexpr DWORD kMemoryPollMs = 50;
 
 // The console program's Windows path; the build names it by its Unix path.
 std::wstring ConsoleProgram() {
@@ -35,7 +38,7 @@ size_t CountLines(HANDLE file) {
 
 }  // namespace
 
-int TimeConsoleRun(const std::wstring& folder) {
+int TimeConsoleRun(const std::wstring& folder, const std::wstring& options, const char* name) {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -49,7 +52,7 @@ int TimeConsoleRun(const std::wstring& folder) {
     startup.hStdOutput = output.Get();
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     const std::wstring program = ConsoleProgram();
-    std::wstring commandLine = L"\"" + program + L"\" \"" + folder + L"\"";
+    std::wstring commandLine = L"\"" + program + L"\" \"" + folder + L"\" " + options;
 
     const WineCpu server("wineserver");
     const double serverBefore = server.Seconds();
@@ -66,13 +69,21 @@ int TimeConsoleRun(const std::wstring& folder) {
     // Finding the processes takes some 20 ms, which are the bench's, not the program's.
     const double probed = probing.Seconds();
     ResumeThread(thread.Get());
-    WaitForSingleObject(process.Get(), INFINITE);
+    // The system keeps the peak; asked now and then, the last answer before the end holds it.
+    PROCESS_MEMORY_COUNTERS memory{};
+    SIZE_T peakWorkingSet = 0;
+    do {
+        memory.cb = sizeof memory;
+        if (GetProcessMemoryInfo(process.Get(), &memory, sizeof memory))
+            peakWorkingSet = std::max(peakWorkingSet, memory.PeakWorkingSetSize);
+    } while (WaitForSingleObject(process.Get(), kMemoryPollMs) == WAIT_TIMEOUT);
     const double seconds = watch.Seconds() - probed;
     DWORD exitCode = 0;
     GetExitCodeProcess(process.Get(), &exitCode);
     if (exitCode > 1) throw Error(L"KestruneKonsole.exe failed with exit code " + std::to_wstring(exitCode));
-    std::printf("console_ms=%.0f console_cpu_ms=%.0f console_server_ms=%.0f suspects=%zu\n", seconds * 1000,
-                console.Seconds() * 1000, (server.Seconds() - serverBefore) * 1000, CountLines(output.Get()));
+    std::printf("%s_ms=%.0f %s_cpu_ms=%.0f %s_server_ms=%.0f %s_peak_ws_kb=%zu suspects=%zu\n", name, seconds * 1000,
+                name, console.Seconds() * 1000, name, (server.Seconds() - serverBefore) * 1000, name,
+                static_cast<size_t>(peakWorkingSet / 1024), CountLines(output.Get()));
     return 0;
 }
 

@@ -5,9 +5,10 @@
 namespace kestrune::bench {
 
 // Times KestruneKonsole.exe checking the folder as a scheduled task would,
-// from its start until it has ended, with its standard output going to a file.
-// Prints console_ms, the program's and the wineserver's processor time and
-// the number of suspects it listed.
-int TimeConsoleRun(const std::wstring& folder);
+// with the given options after it, from its start until it has ended, with
+// its standard output going to a file. Prints NAME_ms, the program's and the
+// wineserver's processor time, its peak working set and the number of
+// suspects it listed, the figures named by name ("console", "thorough").
+int TimeConsoleRun(const std::wstring& folder, const std::wstring& options = L"", const char* name = "console");
 
 }  // namespace kestrune::bench

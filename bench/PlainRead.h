@@ -15,4 +15,9 @@ constexpr size_t kPlainReadChunk = 128 * 1024;
 // walk over the file can cost. Returns the bytes read.
 uint64_t ReadWholeFile(const std::wstring& path);
 
+// Reads every file of a tree whole, folder by folder, in the order of the
+// folder search: the least a check that reads every byte can cost. Returns
+// the number of files.
+size_t ReadWholeTree(const std::wstring& folder);
+
 }  // namespace kestrune::bench

@@ -21,16 +21,25 @@
 #   bash bench/run.sh --console KestruneKonsole.exe against the floor on a
 #                               100,000-file tree, its suspects against the
 #                               windowless walk's, 7 rounds
+#   bash bench/run.sh --thorough KestruneKonsole.exe /V, unpinned, against
+#                               jpeginfo -c and pngcheck natively on one CPU and
+#                               against one plain read of every byte, on the
+#                               phone tree, camera photos and PNGs, 5 rounds;
+#                               the same on an empty page cache (root only),
+#                               2 rounds; its peak working set on a
+#                               100-megapixel progressive JPEG and a 20,000 x
+#                               20,000 PNG
 #
 #   KESTRUNE_BENCH_ROUNDS  timed rounds per tree after the warm-up
-#   KESTRUNE_BENCH_COLD_ROUNDS  rounds on an empty page cache (--jpeg)
+#   KESTRUNE_BENCH_COLD_ROUNDS  rounds on an empty page cache (--jpeg, --thorough)
+#   KESTRUNE_NATIVE_CPU    the CPU of the native baselines of --thorough (0)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export KESTRUNE_BUILD="${KESTRUNE_BUILD:-$root/build}"
 out="$root/bench/out"
 
 usage() {
-  echo "usage: bash bench/run.sh [--scale | --actions | --jpeg | --console]" >&2
+  echo "usage: bash bench/run.sh [--scale | --actions | --jpeg | --console | --thorough]" >&2
   exit 2
 }
 
@@ -277,6 +286,87 @@ console_mode() {
   summary console5
 }
 
+# The thorough check as a user runs it: KestruneKonsole.exe /V under Wine on
+# every CPU it chooses, its figures named thorough; one plain read of every
+# byte under Wine, named readall.
+thorough() { wine "$baselines_exe" thorough "$1" | tr -d '\r'; }
+readall() { wine "$baselines_exe" readall "$1" | tr -d '\r'; }
+# A native baseline on one CPU, its wall time named by its first word: NAME COMMAND...
+native() {
+  local name=$1
+  shift
+  python3 -c 'import subprocess, sys, time
+start = time.perf_counter()
+subprocess.run(sys.argv[2:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+print(f"{sys.argv[1]}_ms={(time.perf_counter() - start) * 1000:.0f}")' "$name" taskset -c "${KESTRUNE_NATIVE_CPU:-0}" "$@"
+}
+# The Unix folder of a bench tree, given its Windows path below C:\bench-trees.
+unix_tree() { echo "$trees/${1#C:\\bench-trees\\}" | tr '\\' /; }
+# Every JPEG of a tree checked by jpeginfo -c, every PNG by pngcheck, as their users run them.
+by_jpeginfo() { native jpeginfo sh -c 'find "$1" -iname "*.jp*g" -print0 | xargs -0 jpeginfo -c' sh "$(unix_tree "$1")"; }
+by_pngcheck() { native pngcheck sh -c 'find "$1" -iname "*.png" -print0 | xargs -0 pngcheck -q' sh "$(unix_tree "$1")"; }
+coldthorough() { cold thorough "$1"; }
+coldreadall() { cold readall "$1"; }
+coldby_jpeginfo() { cold by_jpeginfo "$1"; }
+coldby_pngcheck() { cold by_pngcheck "$1"; }
+
+# Warm rounds, then rounds on an empty page cache, of the thorough check beside
+# its baselines on one tree: NAME TREE BASELINE (jpeginfo or pngcheck).
+thorough_rounds() {
+  local name=$1 tree=$2 baseline=$3 round
+  : >"$out/thorough-$name.txt"
+  : >"$out/thorough-$name-cold.txt"
+  echo "== $name: warm-up, then $rounds rounds of the thorough check, $baseline and a plain read, in turn"
+  readall "$tree" >/dev/null
+  for round in $(seq "$rounds"); do
+    one_round "round $round" "$out/thorough-$name.txt" "$tree" $(rotated "$round" thorough "by_$baseline" readall)
+  done
+  echo "-- $name: $baseline against the thorough check (target >= 4 x for jpeginfo, >= 1 x for pngcheck);"
+  echo "   the thorough check against one plain read of every byte (report):"
+  python3 "$root/bench/summarize.py" "$out/thorough-$name.txt" --pair "${baseline}_ms" thorough_ms --pair thorough_ms readall_ms
+  if ! drop_page_cache; then
+    echo "COLD ROUNDS SKIPPED: the page cache cannot be emptied here (needs root and a writable /proc/sys/vm/drop_caches)"
+    return
+  fi
+  for round in $(seq "$cold_rounds"); do
+    one_round "cold round $round" "$out/thorough-$name-cold.txt" "$tree" \
+      $(rotated "$round" coldthorough "coldby_$baseline" coldreadall)
+  done
+  echo "-- $name on an empty page cache:"
+  python3 "$root/bench/summarize.py" "$out/thorough-$name-cold.txt" --pair "cold_${baseline}_ms" cold_thorough_ms \
+    --pair cold_thorough_ms cold_readall_ms
+}
+
+# The thorough check against jpeginfo -c and pngcheck, each as its users run
+# it: Kestrune under Wine on every CPU (unpinned), the baselines natively on
+# one; then its peak working set on the largest pictures.
+thorough_mode() {
+  local rounds="${KESTRUNE_BENCH_ROUNDS:-5}" cold_rounds="${KESTRUNE_BENCH_COLD_ROUNDS:-2}" peaks="$out/thorough-peaks.txt"
+  local missing=()
+  for tool in jpeginfo pngcheck; do
+    dpkg-query -W -f='${Status}' "$tool" 2>/dev/null | grep -q 'install ok installed' || missing+=("$tool")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "installing the baselines ${missing[*]}"
+    $([ "$(id -u)" = 0 ] || echo sudo) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  fi
+  python3 "$root/bench/generate_phone_tree.py" "$trees/phone"
+  python3 "$root/bench/generate_thorough_trees.py" "$trees/thorough"
+  echo "Kestrune runs unpinned on $(nproc) CPUs, as a user runs it; the native baselines on CPU ${KESTRUNE_NATIVE_CPU:-0}."
+  export KESTRUNE_CPU=none
+  restart_wineserver
+  thorough_rounds phone 'C:\bench-trees\phone' jpeginfo
+  thorough_rounds camera 'C:\bench-trees\thorough\camera' jpeginfo
+  thorough_rounds png 'C:\bench-trees\thorough\png' pngcheck
+  echo "== peak working set of KestruneKonsole.exe /V (target < 64 MB)"
+  : >"$peaks"
+  for tree in big-jpeg big-png; do
+    thorough "C:\\bench-trees\\thorough\\$tree" | sed "s/^/$tree: /" | tee -a "$peaks"
+  done
+  sed -E 's/^([a-z-]+):.*thorough_peak_ws_kb=([0-9]+).*/\1: \2 KB peak working set/' "$peaks" |
+    awk '{ printf "%s %.1f MB (%s)\n", $1, $2 / 1024, $2 < 64 * 1024 ? "below 64 MB" : "TARGET MISSED" }'
+}
+
 main() {
   local start=$SECONDS
   case "${1:-}" in
@@ -299,6 +389,10 @@ main() {
     --console)
       prepare
       console_mode
+      ;;
+    --thorough)
+      prepare
+      thorough_mode
       ;;
     *) usage ;;
   esac

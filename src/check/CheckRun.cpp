@@ -1,6 +1,7 @@
 #include "check/CheckRun.h"
 
 #include "check/EventPacer.h"
+#include "check/FileJudging.h"
 #include "check/FolderScan.h"
 #include "check/ImageMasks.h"
 #include "platform/InputLock.h"
@@ -19,9 +20,19 @@ void RunCheck(CheckRunHost& host, ListingSource& listings) {
     host.SetSourceFolderText(IncludeTrailingDelimiter(host.SourceFolderText()));
     host.ClearSuspects();
     EventPacer pacer(host);
-    for (size_t maskIndex = 0; maskIndex < kImageMasks.size(); ++maskIndex) {
-        // Read anew each pass: a folder changed during the run counts from the next pass.
-        ScanFolder(host.SourceFolderText(), static_cast<int>(maskIndex), host, listings, pacer);
+    auto scan = [&](FileJudging& judging) {
+        for (size_t maskIndex = 0; maskIndex < kImageMasks.size(); ++maskIndex) {
+            // Read anew each pass: a folder changed during the run counts from the next pass.
+            ScanFolder(host.SourceFolderText(), static_cast<int>(maskIndex), host, listings, pacer, judging);
+        }
+    };
+    if (host.Depth() == CheckDepth::Quick) {
+        QuickJudging judging(host, pacer);
+        scan(judging);
+    } else {
+        ThoroughJudging judging(host, pacer, ThoroughWorkerCount());
+        scan(judging);
+        judging.Finish();
     }
 }
 

@@ -8,6 +8,8 @@ namespace kestrune {
 // The check run behind "Dateien überprüfen ...": normalises the source folder
 // text, empties the suspect list and walks the tree once per image mask, with
 // the inputs locked throughout. Nothing happens when the source text is empty.
+// A thorough run judges the files on several threads and lists them in the
+// same order.
 void RunCheck(CheckRunHost& host);
 
 // The same run with the folder names taken from the given source.

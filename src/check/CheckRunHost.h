@@ -1,7 +1,9 @@
 #pragma once
 
+#include "check/ImageEnds.h"
 #include "check/Verdict.h"
 
+#include <cstdint>
 #include <string>
 
 namespace kestrune {
@@ -14,13 +16,17 @@ public:
     virtual std::wstring SourceFolderText() = 0;
     virtual void SetSourceFolderText(const std::wstring& text) = 0;
     virtual bool IncludeSubfolders() = 0;
+    // How deep each file is judged; asked once, at the start of the run.
+    virtual CheckDepth Depth() { return CheckDepth::Quick; }
 
     virtual void ClearSuspects() = 0;
     // Raises "Zeile kann nicht eingefügt werden" when the list refuses the entry.
     // The verdict says why the file is listed.
     virtual void AppendSuspect(const std::wstring& path, const Verdict& verdict) = 0;
-    // Called once for every file the end check has judged, suspect or not.
-    virtual void FileChecked() {}
+    // Called once for every file the run has judged, suspect or not, in the
+    // walk's order, with the bytes read of it: all of each file that passes
+    // in a thorough run, 0 in a quick one, which reads only a few.
+    virtual void FileChecked(uint64_t /*bytesRead*/) {}
 
     virtual void ProcessPendingEvents() = 0;
     virtual void DisableInputs() = 0;

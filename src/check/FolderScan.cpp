@@ -1,6 +1,5 @@
 #include "check/FolderScan.h"
 
-#include "check/ImageEnds.h"
 #include "platform/FileServices.h"
 #include "platform/PathText.h"
 
@@ -25,32 +24,24 @@ bool OnPath(const std::vector<Frame>& path, const FolderListing& listing) {
            });
 }
 
-void ScanFiles(const std::wstring& folder, const FolderListing& listing, int maskIndex,
-               CheckRunHost& host, EventPacer& pacer) {
+void ScanFiles(const std::wstring& folder, const FolderListing& listing, int maskIndex, FileJudging& judging) {
     listing.ForEachFile(maskIndex, [&](std::wstring_view name) {
         std::wstring path = folder;
         path.append(name);
-        const std::optional<Verdict> suspect = SuspectVerdict(path);
-        host.FileChecked();
-        if (suspect) {
-            host.AppendSuspect(path, *suspect);
-            pacer.AfterAppend();
-        } else {
-            pacer.Tick();
-        }
+        judging.Judge(std::move(path));
     });
 }
 
 }  // namespace
 
-void ScanFolder(const std::wstring& folder, int maskIndex, CheckRunHost& host,
-                ListingSource& listings, EventPacer& pacer) {
+void ScanFolder(const std::wstring& folder, int maskIndex, CheckRunHost& host, ListingSource& listings,
+                EventPacer& pacer, FileJudging& judging) {
     std::vector<Frame> path;
     auto enter = [&](std::wstring folderText) {
         SharedListing listing = listings.ListingOf(folderText, maskIndex);
         pacer.Tick();
         if (OnPath(path, *listing)) return;
-        ScanFiles(folderText, *listing, maskIndex, host, pacer);
+        ScanFiles(folderText, *listing, maskIndex, judging);
         const bool includeSubfolders = host.IncludeSubfolders();
         path.push_back(Frame{std::move(folderText), std::move(listing), includeSubfolders});
     };

@@ -2,6 +2,7 @@
 
 #include "check/CheckRunHost.h"
 #include "check/EventPacer.h"
+#include "check/FileJudging.h"
 #include "check/FolderListing.h"
 
 #include <string>
@@ -10,13 +11,12 @@ namespace kestrune {
 
 // Walks a folder for one mask: the folder's own matching files first, then,
 // when subfolders are included, each subfolder depth first in the order the
-// folder search returned them. Each file that exists and fails the end check
-// is appended to the suspect list as folder + name.
+// folder search returned them. Each file is handed to judging as folder + name.
 //
 // The walk keeps its own stack, so trees of any depth cost no machine stack,
 // and it never enters a folder that is already on its way down, so a linked
 // folder that points back to an ancestor ends instead of recursing forever.
-void ScanFolder(const std::wstring& folder, int maskIndex, CheckRunHost& host,
-                ListingSource& listings, EventPacer& pacer);
+void ScanFolder(const std::wstring& folder, int maskIndex, CheckRunHost& host, ListingSource& listings,
+                EventPacer& pacer, FileJudging& judging);
 
 }  // namespace kestrune

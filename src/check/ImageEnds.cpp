@@ -1,6 +1,7 @@
 #include "check/ImageEnds.h"
 
 #include "check/ImageContent.h"
+#include "check/StoppableSource.h"
 #include "check/thorough/ThoroughCheck.h"
 #include "platform/Error.h"
 #include "platform/FileServices.h"
@@ -11,7 +12,7 @@ namespace kestrune {
 namespace {
 
 // The verdict on an open file; an error while reading it makes it suspect.
-Verdict JudgeOpenFile(File& file, const std::wstring& path, CheckDepth depth) noexcept {
+Verdict JudgeOpenFile(ByteSource& file, const std::wstring& path, CheckDepth depth) noexcept {
     try {
         const std::wstring extension = ExtractExtension(path);
         const std::optional<FileFormat> format = CheckedFormatOf(LowerAscii(extension));
@@ -30,6 +31,23 @@ Verdict JudgeOpenFile(File& file, const std::wstring& path, CheckDepth depth) no
 
 Verdict CannotOpen(unsigned long failure) { return Suspect(Finding::CannotOpen, SystemErrorText(failure)); }
 
+// The open answers the existence query for every file it opens; only when it
+// fails is the query made: a file that is there but cannot be opened is a
+// suspect, a missing file or a folder is not. judge gives the verdict on the
+// open file.
+template <typename Judge>
+std::optional<Verdict> SuspectOf(const std::wstring& path, Judge&& judge) {
+    unsigned long failure = 0;
+    std::optional<File> file = File::TryOpenToRead(path, &failure);
+    if (!file) {
+        if (!FileExists(path)) return std::nullopt;
+        return CannotOpen(failure);
+    }
+    Verdict verdict = judge(*file);
+    if (verdict.Passes()) return std::nullopt;
+    return verdict;
+}
+
 }  // namespace
 
 bool CheckImageEnds(const std::wstring& path) noexcept { return JudgeImageFile(path).Passes(); }
@@ -45,18 +63,18 @@ Verdict JudgeImageFile(const std::wstring& path, CheckDepth depth) noexcept {
 }
 
 std::optional<Verdict> SuspectVerdict(const std::wstring& path, CheckDepth depth) {
-    // The open answers the existence query for every file it opens; only when
-    // it fails is the query made: a file that is there but cannot be opened
-    // is a suspect, a missing file or a folder is not.
-    unsigned long failure = 0;
-    std::optional<File> file = File::TryOpenToRead(path, &failure);
-    if (!file) {
-        if (!FileExists(path)) return std::nullopt;
-        return CannotOpen(failure);
-    }
-    Verdict verdict = JudgeOpenFile(*file, path, depth);
-    if (verdict.Passes()) return std::nullopt;
-    return verdict;
+    return SuspectOf(path, [&](File& file) { return JudgeOpenFile(file, path, depth); });
+}
+
+JudgedFile JudgeThoroughly(const std::wstring& path, const std::atomic<bool>& stop) {
+    JudgedFile judged;
+    judged.suspect = SuspectOf(path, [&](File& file) {
+        StoppableSource source(file, stop);
+        Verdict verdict = JudgeOpenFile(source, path, CheckDepth::Thorough);
+        judged.bytes = source.BytesRead();
+        return verdict;
+    });
+    return judged;
 }
 
 }  // namespace kestrune

@@ -2,6 +2,7 @@
 
 #include "check/Verdict.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,5 +28,16 @@ Verdict JudgeImageFile(const std::wstring& path, CheckDepth depth = CheckDepth::
 // a folder. The same answer as the existence query followed by the end check,
 // but the query is made only for a path that cannot be opened.
 std::optional<Verdict> SuspectVerdict(const std::wstring& path, CheckDepth depth = CheckDepth::Quick);
+
+// A file as a thorough run has judged it.
+struct JudgedFile {
+    std::optional<Verdict> suspect;  // as SuspectVerdict gives it
+    uint64_t bytes = 0;              // read of it: all of a file that passes
+};
+
+// The thorough judgement of a file, made away from the run's own thread: the
+// answer of SuspectVerdict with the bytes read. Once stop is set, the rest
+// of the file is not read and the answer no longer means anything.
+JudgedFile JudgeThoroughly(const std::wstring& path, const std::atomic<bool>& stop);
 
 }  // namespace kestrune

@@ -11,6 +11,8 @@ namespace kestrune {
 struct ConsoleArguments {
     std::wstring folder;
     bool includeSubfolders = true;
+    // Each file whose ends pass is read whole and its image data checked.
+    bool thorough = false;
     // Where the list is saved instead of being written to standard output; empty for none.
     std::wstring listFile;
     // Each listed file is followed by a tab and the reason it is listed.
@@ -27,6 +29,7 @@ public:
 // Reads the arguments after the program's name: one folder and the options,
 // which start with "/" or "-", in any case, and may stand anywhere:
 //   /O        leave out the subfolders
+//   /V        check thoroughly
 //   /L:FILE   save the list to FILE
 //   /G        give each listed file's reason
 //   /?        the usage text

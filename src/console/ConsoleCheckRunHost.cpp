@@ -1,5 +1,6 @@
 #include "console/ConsoleCheckRunHost.h"
 
+#include "check/CheckedAmount.h"
 #include "console/ReasonLine.h"
 #include "platform/Error.h"
 
@@ -7,8 +8,9 @@
 
 namespace kestrune {
 
-ConsoleCheckRunHost::ConsoleCheckRunHost(std::wstring folder, bool includeSubfolders, ConsoleListing listing)
-    : folder_(std::move(folder)), includeSubfolders_(includeSubfolders), listing_(listing),
+ConsoleCheckRunHost::ConsoleCheckRunHost(std::wstring folder, bool includeSubfolders, CheckDepth depth,
+                                         ConsoleListing listing)
+    : folder_(std::move(folder)), includeSubfolders_(includeSubfolders), depth_(depth), listing_(listing),
       showsList_(listing != ConsoleListing::None && output_.IsConsole()) {}
 
 void ConsoleCheckRunHost::ClearSuspects() {
@@ -47,8 +49,9 @@ void ConsoleCheckRunHost::WriteShown() {
 }
 
 void ConsoleCheckRunHost::ShowProgress() {
-    const std::wstring text = std::to_wstring(checked_) + L" Dateien geprüft, " +
-                              std::to_wstring(suspects_.size()) + L" möglicherweise fehlerhaft";
+    const std::wstring checked = depth_ == CheckDepth::Quick ? std::to_wstring(checked_) + L" Dateien geprüft"
+                                                             : CheckedAmountText(checked_, bytesRead_);
+    const std::wstring text = checked + L", " + std::to_wstring(suspects_.size()) + L" möglicherweise fehlerhaft";
     // Written over the last count, any rest of it blanked.
     std::wstring line = L"\r" + text;
     if (text.size() < progressLength_) line.append(progressLength_ - text.size(), L' ');

@@ -21,19 +21,24 @@ enum class ConsoleListing {
 // written at the end, as one piece in the bytes of a saved list, since one
 // name that the code page cannot hold changes the whole encoding. When
 // standard error is a console it shows the count of checked and suspect
-// files in place, at most five times a second.
+// files in place, at most five times a second; in a thorough run also the
+// bytes read.
 class ConsoleCheckRunHost : public CheckRunHost {
 public:
     static constexpr uint64_t kProgressMs = 200;
 
-    ConsoleCheckRunHost(std::wstring folder, bool includeSubfolders, ConsoleListing listing);
+    ConsoleCheckRunHost(std::wstring folder, bool includeSubfolders, CheckDepth depth, ConsoleListing listing);
 
     std::wstring SourceFolderText() override { return folder_; }
     void SetSourceFolderText(const std::wstring& text) override { folder_ = text; }
     bool IncludeSubfolders() override { return includeSubfolders_; }
+    CheckDepth Depth() override { return depth_; }
     void ClearSuspects() override;
     void AppendSuspect(const std::wstring& path, const Verdict& verdict) override;
-    void FileChecked() override { ++checked_; }
+    void FileChecked(uint64_t bytesRead) override {
+        ++checked_;
+        bytesRead_ += bytesRead;
+    }
     void ProcessPendingEvents() override;
     void DisableInputs() override {}
     void EnableInputs() override {}
@@ -53,6 +58,7 @@ private:
     StandardStream errors_{STD_ERROR_HANDLE};
     std::wstring folder_;
     bool includeSubfolders_;
+    CheckDepth depth_;
     ConsoleListing listing_;
     bool showsList_;
     std::vector<std::wstring> suspects_;
@@ -60,6 +66,7 @@ private:
     std::vector<std::wstring> reasonLines_;
     std::wstring unshown_;
     uint64_t checked_ = 0;
+    uint64_t bytesRead_ = 0;
     uint64_t progressAt_ = 0;
     size_t progressLength_ = 0;
 };

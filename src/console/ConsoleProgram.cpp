@@ -40,7 +40,8 @@ int CheckFolder(const ConsoleArguments& arguments) {
     const ConsoleListing listing = arguments.withReasons ? ConsoleListing::PathsWithReasons
                                    : toFile              ? ConsoleListing::None
                                                          : ConsoleListing::Paths;
-    ConsoleCheckRunHost host(arguments.folder, arguments.includeSubfolders, listing);
+    ConsoleCheckRunHost host(arguments.folder, arguments.includeSubfolders,
+                             arguments.thorough ? CheckDepth::Thorough : CheckDepth::Quick, listing);
     RunCheck(host);
     host.Finish();
     // The list file holds the paths alone, whatever the output shows.

@@ -4,6 +4,7 @@
 #include "actions/MoveDialog.h"
 #include "actions/SavedList.h"
 #include "check/CheckRun.h"
+#include "check/CheckedAmount.h"
 #include "platform/FileServices.h"
 #include "platform/FolderFieldText.h"
 #include "platform/InputLock.h"
@@ -26,6 +27,8 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
+constexpr wchar_t kCaption[] = L"JPEG/GIF/PNG/BMP-Kestrune";
+
 void ShowBox(const std::wstring& text, const wchar_t* caption, UINT icon) {
     Application.MessageBox(text, caption, MB_OK | icon);
 }
@@ -37,15 +40,29 @@ void ShowBox(const std::wstring& text, const wchar_t* caption, UINT icon) {
 // milliseconds. So the list is drawn at once only when a new entry lands in
 // the visible page or the user's input or a paint request waits; entries
 // further down only move the scroll bar, which follows a few times a second.
+// A thorough run shows in the caption how far it has come, until it ends.
 class WindowCheckRunHost : public CheckRunHost {
 public:
     static constexpr uint64_t kScrollBarMs = 200;
 
     explicit WindowCheckRunHost(TMainForm& form) : form_(form), drawing_(form.ListBox1) {}
+    ~WindowCheckRunHost() override {
+        if (!shownAmount_.empty()) form_.SetCaption(kCaption);
+    }
+    WindowCheckRunHost(const WindowCheckRunHost&) = delete;
+    WindowCheckRunHost& operator=(const WindowCheckRunHost&) = delete;
 
     std::wstring SourceFolderText() override { return form_.Edit1.Text(); }
     void SetSourceFolderText(const std::wstring& text) override { form_.Edit1.SetText(text); }
     bool IncludeSubfolders() override { return form_.CheckBox1.Checked(); }
+    CheckDepth Depth() override {
+        thorough_ = form_.CheckBox2.Checked();
+        return thorough_ ? CheckDepth::Thorough : CheckDepth::Quick;
+    }
+    void FileChecked(uint64_t bytesRead) override {
+        ++filesChecked_;
+        bytesRead_ += bytesRead;
+    }
     void ClearSuspects() override { form_.ClearSuspects(); }
     void AppendSuspect(const std::wstring& path, const Verdict& verdict) override {
         drawing_.Hold();
@@ -54,6 +71,7 @@ public:
     void ProcessPendingEvents() override {
         if (entryInView_ || Application.InputOrPaintWaiting() || GetTickCount64() - shownAt_ >= kScrollBarMs)
             ShowList();
+        if (thorough_) ShowAmount();
         // Closing the window ends the run here.
         Application.ProcessMessagesOrAbort();
     }
@@ -66,11 +84,21 @@ private:
         entryInView_ = false;
         shownAt_ = GetTickCount64();
     }
+    void ShowAmount() {
+        std::wstring amount = Application.Title() + L" – " + CheckedAmountText(filesChecked_, bytesRead_);
+        if (amount == shownAmount_) return;
+        form_.SetCaption(amount);
+        shownAmount_ = std::move(amount);
+    }
 
     TMainForm& form_;
     TListDrawingHold drawing_;
     bool entryInView_ = false;
     uint64_t shownAt_ = GetTickCount64();
+    bool thorough_ = false;
+    uint64_t filesChecked_ = 0;
+    uint64_t bytesRead_ = 0;
+    std::wstring shownAmount_;  // the caption while it shows the amount
 };
 
 // Moving all entries sees the window through this. The list is drawn a few
@@ -156,7 +184,7 @@ TMainForm::TMainForm() {
     SaveDialog1.defaultExt = L".txt";
     SaveDialog1.filter = L"Textdateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*";
     SaveDialog2.filter = L"Alle Dateien (*.*)|*.*";
-    CreateFormWindow(L"JPEG/GIF/PNG/BMP-Kestrune", 633, 449);
+    CreateFormWindow(kCaption, 633, 449);
     ToolTip1.Create(Handle());
     ToolTip2.Create(Handle());
     CreateControls();
@@ -183,7 +211,7 @@ void TMainForm::CreateControls() {
         control.Create(parent, entry.placement);
         if (entry.hint) {
             ToolTip1.Add(control.Handle(), entry.hint);
-            SetAccessibleName(control.Handle(), entry.hint);
+            if (entry.hintNames) SetAccessibleName(control.Handle(), entry.hint);
         }
     }
 }
@@ -204,7 +232,7 @@ void TMainForm::DpiChanged() {
 
 void TMainForm::SetInputsEnabled(bool enabled) {
     for (TControl* input : std::initializer_list<TControl*>{&Button1, &Button2, &Button3, &Button4, &Button5,
-                                                            &Button6, &CheckBox1})
+                                                            &Button6, &CheckBox1, &CheckBox2})
         input->SetEnabled(enabled);
     // Nothing is dropped onto the fields while they wait for a long action.
     AcceptDroppedFiles(enabled);

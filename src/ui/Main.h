@@ -24,6 +24,8 @@ public:
     TEdit Edit1;
     TButton Button5;
     TCheckBox CheckBox1;
+    // Off: each file is judged by its ends. On: also by its image data.
+    TCheckBox CheckBox2;
     TButton Button1;
     TGroupBox GroupBox2;
     TListBox ListBox1;

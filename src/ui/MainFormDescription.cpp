@@ -15,19 +15,22 @@ TControl& Slot(TMainForm& form) {
 
 constexpr int kWindow = -1;
 constexpr int kGroup1 = 0;
-constexpr int kGroup2 = 5;
-constexpr int kGroup4 = 11;
-constexpr int kGroup3 = 15;
+constexpr int kGroup2 = 6;
+constexpr int kGroup4 = 12;
+constexpr int kGroup3 = 16;
 
 constexpr wchar_t kFolderHint[] = L"Ordner auswählen";
+constexpr wchar_t kThoroughHint[] =
+    L"Liest jede Datei ganz und prüft ihre Bilddaten: findet Schäden im Bild, dauert länger";
 
 // The folder buttons show the program's open-folder symbol; their text stays
 // "1", so their tooltip and their name for screen readers say what they do.
 const ControlDescription kControls[] = {
     {Slot<&TMainForm::GroupBox1>, kWindow, {8, 8, 617, 89, L"Ordner angeben", ids::GroupBox1}, FontRole::Form, nullptr, false},
     {Slot<&TMainForm::Edit1>, kGroup1, {16, 32, 361, 21, L"", ids::Edit1}, FontRole::Form, nullptr, false},
-    {Slot<&TMainForm::Button5>, kGroup1, {384, 32, 27, 25, L"1", ids::Button5}, FontRole::Form, &TMainForm::Button5Click, true, KESTRUNE_FOLDER_ICON, kFolderHint},
+    {Slot<&TMainForm::Button5>, kGroup1, {384, 32, 27, 25, L"1", ids::Button5}, FontRole::Form, &TMainForm::Button5Click, true, KESTRUNE_FOLDER_ICON, kFolderHint, true},
     {Slot<&TMainForm::CheckBox1>, kGroup1, {16, 56, 209, 17, L"Unterordner miteinbeziehen", ids::CheckBox1}, FontRole::Form, nullptr, false},
+    {Slot<&TMainForm::CheckBox2>, kGroup1, {232, 56, 145, 17, L"Gründlich prüfen", ids::CheckBox2}, FontRole::Form, nullptr, false, 0, kThoroughHint},
     {Slot<&TMainForm::Button1>, kGroup1, {432, 48, 169, 25, L"Dateien überprüfen ...", ids::Button1}, FontRole::Form, &TMainForm::Button1Click, false},
 
     {Slot<&TMainForm::GroupBox2>, kWindow, {8, 104, 617, 225, L"Mögliche fehlerhafte Dateien", ids::GroupBox2}, FontRole::Form, nullptr, false},
@@ -39,7 +42,7 @@ const ControlDescription kControls[] = {
 
     {Slot<&TMainForm::GroupBox4>, kWindow, {8, 336, 361, 105, L"Mögliche fehlerhafte Dateien verschieben nach", ids::GroupBox4}, FontRole::Form, nullptr, false},
     {Slot<&TMainForm::Edit2>, kGroup4, {16, 24, 297, 21, L"", ids::Edit2}, FontRole::Form, nullptr, false},
-    {Slot<&TMainForm::Button6>, kGroup4, {320, 24, 27, 25, L"1", ids::Button6}, FontRole::Form, &TMainForm::Button6Click, false, KESTRUNE_FOLDER_ICON, kFolderHint},
+    {Slot<&TMainForm::Button6>, kGroup4, {320, 24, 27, 25, L"1", ids::Button6}, FontRole::Form, &TMainForm::Button6Click, false, KESTRUNE_FOLDER_ICON, kFolderHint, true},
     {Slot<&TMainForm::Button4>, kGroup4, {176, 64, 169, 25, L"Dateien verschieben", ids::Button4}, FontRole::Form, &TMainForm::Button4Click, false},
 
     {Slot<&TMainForm::GroupBox3>, kWindow, {376, 336, 249, 105, L"Prüfmuster", ids::GroupBox3}, FontRole::Form, nullptr, false},

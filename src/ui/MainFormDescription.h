@@ -19,8 +19,11 @@ struct ControlDescription {
     void (TMainForm::*onClick)();
     bool isDefault;
     int icon = 0;  // shown instead of the caption on a button, see TButton::icon
-    // Shown as the control's tooltip and given as its name to screen readers; nullptr for none.
+    // Shown as the control's tooltip; nullptr for none.
     const wchar_t* hint = nullptr;
+    // Whether the hint is also the control's name for screen readers, for a
+    // control whose text does not say what it does.
+    bool hintNames = false;
 };
 
 // Parents before their children; within each parent, in tab order.

@@ -11,6 +11,7 @@ enum : int {
     Edit1 = 201,
     Edit2,
     CheckBox1 = 301,
+    CheckBox2,
     ListBox1 = 401,
     Button1 = 501,
     Button2,

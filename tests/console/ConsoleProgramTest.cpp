@@ -5,6 +5,7 @@
 
 #include "CollectingHost.h"
 #include "HeldFile.h"
+#include "JpegLayouts.h"
 #include "SkipUnless.h"
 #include "TempFolder.h"
 
@@ -186,7 +187,8 @@ TEST_F(ConsoleProgramTest, ExitCodeSaysWhetherSuspectsWereFoundOrSomethingFailed
 TEST_F(ConsoleProgramTest, QuestionMarkShowsTheGermanUsage) {
     const ConsoleRun run = Run(L"/?");
     EXPECT_EQ(run.exitCode, 0u);
-    EXPECT_NE(run.output.find("KestruneKonsole ORDNER [/O] [/G] [/L:DATEI]\r\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("KestruneKonsole ORDNER [/O] [/V] [/G] [/L:DATEI]\r\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("  /V        pr\xFC" "ft gr\xFC" "ndlich"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("  /G        nennt hinter jeder Datei"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("R\xFC" "ckgabewert"), std::string::npos) << run.output;
 }
@@ -263,6 +265,37 @@ TEST_F(ConsoleProgramTest, AConsoleShowsEveryNameAndTheCountLeftInPlace) {
     EXPECT_EQ(console.Shown(), pics + L"\\a.jpg\n" + pics + L"\\s\\c.jpg\n" + pics + L"\\Gr\u00FC\u00DFe.gif\n" +
                                    pics + L"\\b.png\n" + pics + L"\\\u5199\u771F.png\n" +
                                    L"6 Dateien geprüft, 5 möglicherweise fehlerhaft\n\n");
+}
+
+// Whole photos beside the files the quick check lists: /V, in any spelling,
+// reads them all and lists the same, with the same exit code; on a console
+// the count also says how much it read.
+TEST_F(ConsoleProgramTest, VChecksThoroughlyWithTheSameListAndExitCode) {
+    const std::vector<JpegLayout> layouts = JpegLayouts();
+    const auto plain = std::find_if(layouts.begin(), layouts.end(), [](const auto& l) { return l.name == L"plain.jpg"; });
+    ASSERT_NE(plain, layouts.end());
+    temp_.Write(L"fotos\\a.jpg", "bad");
+    temp_.Write(L"fotos\\whole.jpg", plain->bytes);
+    temp_.Write(L"fotos\\s\\whole.jpeg", plain->bytes);
+    temp_.Write(L"fotos\\s\\b.png", "bad");
+    const std::wstring fotos = temp_.Path() + L"fotos";
+    const std::string quick = SavedListOf(fotos, true);
+    for (const std::wstring& arguments : {L"/V " + Quoted(fotos), Quoted(fotos) + L" -v"}) {
+        SCOPED_TRACE(std::string(arguments.begin(), arguments.end()));
+        const ConsoleRun run = Run(arguments);
+        EXPECT_EQ(run.exitCode, 1u);
+        EXPECT_EQ(run.output, quick);
+        EXPECT_EQ(run.errors, "");
+    }
+    temp_.Write(L"clean\\whole.jpg", plain->bytes);
+    EXPECT_EQ(Run(L"/V " + Quoted(temp_.Path() + L"clean")).exitCode, 0u);
+
+    const OwnConsole console;
+    KESTRUNE_SKIP_UNLESS(console.Made(), "no console of its own could be made");
+    const ConsoleProcess process(L"/V " + Quoted(fotos), temp_.Path(), true);
+    ASSERT_TRUE(process.Ended(60000));
+    EXPECT_EQ(console.Shown(), fotos + L"\\a.jpg\n" + fotos + L"\\s\\b.png\n" +
+                                   L"4 Dateien, 0,0 MB geprüft, 2 möglicherweise fehlerhaft\n\n");
 }
 
 // Ctrl+C reaches every program of a console; the test's own handler keeps it alive.

@@ -1,7 +1,9 @@
 #include "check/CheckRun.h"
+#include "check/CheckedAmount.h"
 #include "check/EventPacer.h"
 #include "platform/Error.h"
 
+#include "JpegLayouts.h"
 #include "TempFolder.h"
 
 #include <windows.h>
@@ -28,6 +30,9 @@ class FakeHost : public CheckRunHost {
 public:
     std::wstring source;
     bool subfolders = true;
+    CheckDepth depth = CheckDepth::Quick;
+    uint64_t filesChecked = 0;
+    uint64_t bytesRead = 0;
     Entries suspects;
     int disabled = 0;
     int enabled = 0;
@@ -39,6 +44,11 @@ public:
     std::wstring SourceFolderText() override { return source; }
     void SetSourceFolderText(const std::wstring& text) override { source = text; }
     bool IncludeSubfolders() override { return subfolders; }
+    CheckDepth Depth() override { return depth; }
+    void FileChecked(uint64_t bytes) override {
+        ++filesChecked;
+        bytesRead += bytes;
+    }
     void ClearSuspects() override { suspects.clear(); }
     void AppendSuspect(const std::wstring& path, const Verdict&) override {
         EXPECT_TRUE(locked) << "appended while the inputs were unlocked";
@@ -245,6 +255,36 @@ TEST(CheckRun, BeyondItsBudgetALaterPassListsTheFolderAgain) {
     }
 }
 
+// A thorough run judges the files on several threads; it lists them exactly as
+// the quick run on its one thread does, here where every file that passes the
+// quick check is a whole photo, and it counts every file with what it read.
+TEST(CheckRun, AThoroughRunListsInTheWalksOrderAsTheQuickRunDoes) {
+    const std::vector<test::JpegLayout> layouts = test::JpegLayouts();
+    const auto plain = std::find_if(layouts.begin(), layouts.end(), [](const auto& l) { return l.name == L"plain.jpg"; });
+    ASSERT_NE(plain, layouts.end());
+    TempFolder temp;
+    int files = 0;
+    for (const wchar_t* folder : {L"", L"a\\", L"a\\b\\", L"c\\"})
+        for (int i = 0; i < 40; ++i, ++files) {
+            const wchar_t* extension = (i % 3 == 0) ? L".png" : (i % 3 == 1) ? L".jpg" : L".jpeg";
+            const bool bad = i % 3 == 0 || i % 4 == 0;
+            temp.Write(std::wstring(folder) + std::to_wstring(i) + extension, bad ? kBad : plain->bytes);
+        }
+    FakeHost quick;
+    quick.source = temp.Path();
+    const Entries quickList = RunAndCheckLock(quick);
+    ASSERT_GT(quickList.size(), 50u);
+
+    FakeHost thorough;
+    thorough.source = temp.Path();
+    thorough.depth = CheckDepth::Thorough;
+    EXPECT_EQ(RunAndCheckLock(thorough), quickList);
+    EXPECT_EQ(thorough.filesChecked, static_cast<uint64_t>(files));
+    EXPECT_EQ(quick.filesChecked, static_cast<uint64_t>(files));
+    EXPECT_EQ(quick.bytesRead, 0u);
+    EXPECT_GT(thorough.bytesRead, 0u);
+}
+
 // Events are processed within a frame of each new suspect, and every interval
 // besides; never more often than once a frame.
 TEST(EventPacer, ProcessesWithinAFrameOfASuspectAndEveryIntervalBesides) {
@@ -273,6 +313,22 @@ TEST(EventPacer, ProcessesWithinAFrameOfASuspectAndEveryIntervalBesides) {
         step.append ? pacer.AfterAppend() : pacer.Tick();
         EXPECT_EQ(host.eventRounds, step.rounds) << "at " << step.at;
     }
+}
+
+TEST(CheckedAmount, GroupsTheFilesAndGivesTheBytesInTenthsOfTheirUnit) {
+    const struct {
+        uint64_t files, bytes;
+        const wchar_t* text;
+    } cases[] = {
+        {0, 0, L"0 Dateien, 0,0 MB geprüft"},
+        {1, 1048575, L"1 Datei, 0,9 MB geprüft"},
+        {999, 1048576, L"999 Dateien, 1,0 MB geprüft"},
+        {1234, uint64_t{6012954214}, L"1.234 Dateien, 5,5 GB geprüft"},
+        {1000000, (uint64_t{1} << 30) - 1, L"1.000.000 Dateien, 1.023,9 MB geprüft"},
+        {12345678, uint64_t{3} << 40, L"12.345.678 Dateien, 3,0 TB geprüft"},
+        {1, uint64_t{1} << 62, L"1 Datei, 4.096,0 PB geprüft"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CheckedAmountText(c.files, c.bytes), c.text) << c.files << " " << c.bytes;
 }
 
 }  // namespace

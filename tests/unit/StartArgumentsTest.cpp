@@ -41,6 +41,7 @@ TEST(ConsoleArguments, OptionsStartWithEitherSignInAnyCaseAnywhere) {
         bool subfolders;
         std::wstring listFile;
         bool usage;
+        bool thorough = false;
     } cases[] = {
         {{L"D:\\Fotos"}, L"D:\\Fotos", true, L"", false},
         {{L"/o", L"D:\\Fotos"}, L"D:\\Fotos", false, L"", false},
@@ -49,6 +50,8 @@ TEST(ConsoleArguments, OptionsStartWithEitherSignInAnyCaseAnywhere) {
         {{L"D:\\Fotos", L"/L:Liste mit L:.txt"}, L"D:\\Fotos", true, L"Liste mit L:.txt", false},
         {{L"/?"}, L"", true, L"", true},
         {{L"D:\\Fotos", L"-?"}, L"D:\\Fotos", true, L"", true},
+        {{L"/v", L"D:\\Fotos"}, L"D:\\Fotos", true, L"", false, true},
+        {{L"D:\\Fotos", L"-O", L"-V"}, L"D:\\Fotos", false, L"", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.front());
@@ -57,6 +60,7 @@ TEST(ConsoleArguments, OptionsStartWithEitherSignInAnyCaseAnywhere) {
         EXPECT_EQ(parsed.includeSubfolders, c.subfolders);
         EXPECT_EQ(parsed.listFile, c.listFile);
         EXPECT_EQ(parsed.showUsage, c.usage);
+        EXPECT_EQ(parsed.thorough, c.thorough);
     }
 }
 

@@ -304,6 +304,15 @@ void PointAt(POINT screen) {
     SendInput(1, &move, sizeof move);
 }
 
+void ClickWithMouse(HWND control) {
+    PointAt(control);
+    INPUT click[2]{};
+    click[0].type = click[1].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, click, sizeof click[0]);
+}
+
 std::vector<uint32_t> RunningProgram::Pixels(int id) const {
     HWND control = Control(id);
     RECT client;

@@ -16,7 +16,7 @@ constexpr DWORD kStepTimeoutMs = 30000;
 
 // The inputs a check run or another long action locks, every one of them.
 inline constexpr int kLockedInputs[] = {ids::Button1, ids::Button2, ids::Button3, ids::Button4,
-                                        ids::Button5, ids::Button6, ids::CheckBox1};
+                                        ids::Button5, ids::Button6, ids::CheckBox1, ids::CheckBox2};
 
 // Waits until the condition holds, polling; false after the timeout.
 [[nodiscard]] bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kStepTimeoutMs);
@@ -124,6 +124,8 @@ private:
 void PointAt(HWND control);
 // Moves the pointer to a point of the screen.
 void PointAt(POINT screen);
+// Moves the pointer to the middle of a control and clicks the left button there.
+void ClickWithMouse(HWND control);
 
 std::wstring WindowText(HWND window);
 std::vector<HWND> ChildWindows(HWND parent);

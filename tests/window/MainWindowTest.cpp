@@ -107,30 +107,35 @@ TEST(MainWindow, TheListIsDrawnWhileARunGoesOnAndAfterIt) {
     }));
 }
 
+// Also a thorough run, whose files are judged on other threads.
 TEST(MainWindow, ClosingDuringARunEndsTheRunAndTheProgram) {
-    Fixture fixture;
-    const std::wstring many = fixture.ManyBadFiles();
-    RunningProgram program;
-    ASSERT_TRUE(program.StartCheck(many));
-    ASSERT_TRUE(program.WaitUntilListed(1));
-    ASSERT_FALSE(program.Enabled(ids::Button1)) << "the run ended before it could be closed";
-    ASSERT_LT(program.ListCount(), Fixture::kMany / 4) << "the run went too far to show that closing ends it";
-    HWND list = program.Control(ids::ListBox1);
-    PostMessageW(program.Window(), WM_CLOSE, 0, 0);
-    // The run stops at once: while the window still shows, the list never grows
-    // far, as it would if the run went on to its end.
-    DWORD_PTR listed = 0;
-    DWORD_PTR mostListed = 0;
-    EXPECT_TRUE(WaitUntil([&] {
-        if (!IsWindowVisible(program.Window())) return true;
-        if (SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_NORMAL, kStepTimeoutMs, &listed))
-            mostListed = std::max(mostListed, listed);
-        return false;
-    })) << "the window stayed after it was closed";
-    EXPECT_LT(mostListed, static_cast<DWORD_PTR>(Fixture::kMany / 2)) << "the run went on after the close";
-    // Under Wine without a window manager a process with a window takes two
-    // seconds more to end, as it waits for the window's withdrawal.
-    EXPECT_EQ(WaitForSingleObject(program.Process(), kStepTimeoutMs), WAIT_OBJECT_0) << "the program went on";
+    for (const bool thorough : {false, true}) {
+        SCOPED_TRACE(thorough ? "thorough" : "quick");
+        Fixture fixture;
+        const std::wstring many = fixture.ManyBadFiles();
+        RunningProgram program;
+        if (thorough) ASSERT_TRUE(program.ClickHandled(ids::CheckBox2) && program.Checked(ids::CheckBox2));
+        ASSERT_TRUE(program.StartCheck(many));
+        ASSERT_TRUE(program.WaitUntilListed(1));
+        ASSERT_FALSE(program.Enabled(ids::Button1)) << "the run ended before it could be closed";
+        ASSERT_LT(program.ListCount(), Fixture::kMany / 4) << "the run went too far to show that closing ends it";
+        HWND list = program.Control(ids::ListBox1);
+        PostMessageW(program.Window(), WM_CLOSE, 0, 0);
+        // The run stops at once: while the window still shows, the list never grows
+        // far, as it would if the run went on to its end.
+        DWORD_PTR listed = 0;
+        DWORD_PTR mostListed = 0;
+        EXPECT_TRUE(WaitUntil([&] {
+            if (!IsWindowVisible(program.Window())) return true;
+            if (SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_NORMAL, kStepTimeoutMs, &listed))
+                mostListed = std::max(mostListed, listed);
+            return false;
+        })) << "the window stayed after it was closed";
+        EXPECT_LT(mostListed, static_cast<DWORD_PTR>(Fixture::kMany / 2)) << "the run went on after the close";
+        // Under Wine without a window manager a process with a window takes two
+        // seconds more to end, as it waits for the window's withdrawal.
+        EXPECT_EQ(WaitForSingleObject(program.Process(), kStepTimeoutMs), WAIT_OBJECT_0) << "the program went on";
+    }
 }
 
 TEST(MainWindow, EnterInTheFieldsListOrCheckBoxOpensTheSourceBrowser) {

@@ -64,6 +64,8 @@ void TForm::Show(int showCommand) {
     if (firstFocus_ && !IsIconic(handle_)) SetFocus(firstFocus_);
 }
 
+void TForm::SetCaption(const std::wstring& caption) { SetWindowTextW(handle_, caption.c_str()); }
+
 void TForm::ShowBusy(bool busy) {
     busy_ = busy;
     RefreshPointer();

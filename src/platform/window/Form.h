@@ -6,6 +6,8 @@
 #include "platform/window/DroppedFiles.h"
 #include "platform/window/TaskbarProgress.h"
 
+#include <string>
+
 namespace kestrune {
 
 // A top-level window that owns its controls: not resizable, no maximise box,
@@ -22,6 +24,7 @@ public:
 
     HWND Handle() const { return handle_; }
     void Show(int showCommand);
+    void SetCaption(const std::wstring& caption);
     // The pixels per inch the form is drawn at.
     int Dpi() const { return dpi_; }
 

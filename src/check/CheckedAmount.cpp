@@ -1,0 +1,35 @@
+#include "check/CheckedAmount.h"
+
+#include <array>
+
+namespace kestrune {
+
+namespace {
+
+// Whole numbers get a dot between each group of three digits.
+std::wstring Grouped(uint64_t number) {
+    std::wstring digits = std::to_wstring(number);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, L'.');
+    return digits;
+}
+
+std::wstring Bytes(uint64_t bytes) {
+    constexpr std::array<const wchar_t*, 4> kUnits = {L"MB", L"GB", L"TB", L"PB"};
+    // In tenths of the unit, rounded down, so the figure never runs ahead.
+    uint64_t unit = uint64_t{1} << 20;
+    size_t index = 0;
+    while (index + 1 < kUnits.size() && bytes >= (unit << 10)) {
+        unit <<= 10;
+        ++index;
+    }
+    const uint64_t tenths = bytes / unit * 10 + bytes % unit * 10 / unit;
+    return Grouped(tenths / 10) + L"," + std::to_wstring(tenths % 10) + L" " + kUnits[index];
+}
+
+}  // namespace
+
+std::wstring CheckedAmountText(uint64_t files, uint64_t bytes) {
+    return Grouped(files) + (files == 1 ? L" Datei, " : L" Dateien, ") + Bytes(bytes) + L" geprüft";
+}
+
+}  // namespace kestrune

@@ -1,0 +1,50 @@
+#include "check/FileJudging.h"
+
+#include "check/ImageEnds.h"
+
+#include <optional>
+
+namespace kestrune {
+
+namespace {
+
+void List(CheckRunHost& host, EventPacer& pacer, const std::wstring& path, const std::optional<Verdict>& suspect,
+          uint64_t bytes) {
+    host.FileChecked(bytes);
+    if (suspect) {
+        host.AppendSuspect(path, *suspect);
+        pacer.AfterAppend();
+    } else {
+        pacer.Tick();
+    }
+}
+
+}  // namespace
+
+void QuickJudging::Judge(std::wstring path) { List(host_, pacer_, path, SuspectVerdict(path), 0); }
+
+ThoroughJudging::ThoroughJudging(CheckRunHost& host, EventPacer& pacer, unsigned workers)
+    : host_(host), pacer_(pacer), judgements_(JudgeThoroughly, workers, workers * kOnTheirWayPerWorker) {}
+
+void ThoroughJudging::Judge(std::wstring path) {
+    while (judgements_.Full()) ListOldest(kFrame);
+    judgements_.Add(std::move(path));
+    while (ListOldest(std::chrono::milliseconds(0))) {
+    }
+}
+
+void ThoroughJudging::Finish() {
+    while (!judgements_.Empty()) ListOldest(kFrame);
+}
+
+bool ThoroughJudging::ListOldest(std::chrono::milliseconds wait) {
+    const std::optional<OrderedJudgements::Answer> answer = judgements_.TakeOldest(wait);
+    if (!answer) {
+        pacer_.Tick();
+        return false;
+    }
+    List(host_, pacer_, answer->path, answer->judged.suspect, answer->judged.bytes);
+    return true;
+}
+
+}  // namespace kestrune

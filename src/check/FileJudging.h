@@ -1,0 +1,59 @@
+#pragma once
+
+#include "check/CheckRunHost.h"
+#include "check/EventPacer.h"
+#include "check/OrderedJudgements.h"
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+namespace kestrune {
+
+// What a check run does with each file its walk finds: judges it and appends
+// it to the suspect list when it fails, the suspects in the walk's order.
+class FileJudging {
+public:
+    virtual ~FileJudging() = default;
+    virtual void Judge(std::wstring path) = 0;
+};
+
+// Judges each file by its ends, at once, on the run's own thread.
+class QuickJudging final : public FileJudging {
+public:
+    QuickJudging(CheckRunHost& host, EventPacer& pacer) : host_(host), pacer_(pacer) {}
+    void Judge(std::wstring path) override;
+
+private:
+    CheckRunHost& host_;
+    EventPacer& pacer_;
+};
+
+// Judges each file whole on worker threads while the walk goes on; the answers
+// come back to the run's own thread, which lists them in the walk's order and
+// keeps the window answering while it waits for them. Finish waits for the
+// last; a run that ends early (an error, the window closed) drops the files
+// still on their way.
+class ThoroughJudging final : public FileJudging {
+public:
+    // A few files per worker on their way keep every worker busy while the
+    // run's thread answers the window; each costs only its path.
+    static constexpr size_t kOnTheirWayPerWorker = 4;
+
+    ThoroughJudging(CheckRunHost& host, EventPacer& pacer, unsigned workers);
+    void Judge(std::wstring path) override;
+    void Finish();
+
+private:
+    // The longest the run's thread waits for an answer before it lets the window answer.
+    static constexpr std::chrono::milliseconds kFrame{EventPacer::kFrameMs};
+
+    // Lists the oldest answer when it comes within wait; the window is answered either way.
+    bool ListOldest(std::chrono::milliseconds wait);
+
+    CheckRunHost& host_;
+    EventPacer& pacer_;
+    OrderedJudgements judgements_;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,142 @@
+#include "check/OrderedJudgements.h"
+#include "platform/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kestrune {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Each file's "judgement" is its number as bytes, after a delay that differs
+// from file to file, so that later files are often done before earlier ones.
+JudgedFile Numbered(const std::wstring& path) {
+    const int number = std::stoi(path);
+    std::this_thread::sleep_for(std::chrono::microseconds((number * 7919) % 23 * 40));
+    JudgedFile judged;
+    judged.bytes = static_cast<uint64_t>(number);
+    if (number % 5 == 0) judged.suspect = Suspect(Finding::DataDamaged);
+    return judged;
+}
+
+// Hands in the files 0 to count - 1 as a run does and gives the answers in
+// the order they came; taken is told how many have come after each.
+std::vector<OrderedJudgements::Answer> HandIn(OrderedJudgements& judgements, int count,
+                                              const std::function<void(int)>& taken = [](int) {}) {
+    std::vector<OrderedJudgements::Answer> answers;
+    auto take = [&](std::chrono::milliseconds wait) {
+        if (auto answer = judgements.TakeOldest(wait)) {
+            answers.push_back(std::move(*answer));
+            taken(static_cast<int>(answers.size()));
+        }
+    };
+    for (int i = 0; i < count; ++i) {
+        while (judgements.Full()) take(16ms);
+        judgements.Add(std::to_wstring(i));
+        take(0ms);
+    }
+    while (!judgements.Empty()) take(16ms);
+    return answers;
+}
+
+TEST(OrderedJudgements, AnswersComeInTheOrderHandedInWithAtMostTheBoundOnTheirWay) {
+    constexpr int kFiles = 600;
+    for (const auto& [workers, bound] : {std::pair{1u, size_t{1}}, std::pair{1u, size_t{4}}, std::pair{2u, size_t{8}},
+                                        std::pair{4u, size_t{3}}, std::pair{8u, size_t{32}}}) {
+        SCOPED_TRACE(testing::Message() << workers << " workers, " << bound << " on their way");
+        std::atomic<int> handedMost{-1};
+        std::atomic<int> takenBefore{0};
+        std::atomic<bool> beyondBound{false};
+        OrderedJudgements judgements(
+            [&](const std::wstring& path, const std::atomic<bool>&) {
+                const int number = std::stoi(path);
+                if (number - takenBefore.load() >= static_cast<int>(bound)) beyondBound = true;
+                handedMost = std::max(handedMost.load(), number);
+                return Numbered(path);
+            },
+            workers, bound);
+        const std::vector<OrderedJudgements::Answer> answers =
+            HandIn(judgements, kFiles, [&](int taken) { takenBefore = taken; });
+        ASSERT_EQ(answers.size(), static_cast<size_t>(kFiles));
+        for (int i = 0; i < kFiles; ++i) {
+            EXPECT_EQ(answers[i].path, std::to_wstring(i));
+            EXPECT_EQ(answers[i].judged.bytes, static_cast<uint64_t>(i));
+            EXPECT_EQ(answers[i].judged.suspect.has_value(), i % 5 == 0);
+        }
+        EXPECT_FALSE(beyondBound) << "a file was judged while more than the bound were on their way";
+        EXPECT_EQ(handedMost, kFiles - 1);
+    }
+}
+
+TEST(OrderedJudgements, ManyWorkersAnswerAsOneDoes) {
+    auto run = [](unsigned workers) {
+        OrderedJudgements judgements([](const std::wstring& path, const std::atomic<bool>&) { return Numbered(path); },
+                                     workers, workers * 4);
+        std::vector<std::wstring> listed;
+        for (const auto& answer : HandIn(judgements, 400))
+            if (answer.judged.suspect) listed.push_back(answer.path);
+        return listed;
+    };
+    EXPECT_EQ(run(4), run(1));
+}
+
+TEST(OrderedJudgements, AnErrorReachesTheTakerAtItsFilesPlace) {
+    OrderedJudgements judgements(
+        [](const std::wstring& path, const std::atomic<bool>&) {
+            if (path == L"3") throw Error(L"kaputt");
+            return Numbered(path);
+        },
+        2, 8);
+    for (int i = 0; i < 6; ++i) judgements.Add(std::to_wstring(i));
+    for (int i = 0; i < 3; ++i) {
+        std::optional<OrderedJudgements::Answer> answer;
+        while (!(answer = judgements.TakeOldest(16ms))) {
+        }
+        EXPECT_EQ(answer->path, std::to_wstring(i));
+    }
+    try {
+        while (!judgements.TakeOldest(16ms)) {
+        }
+        ADD_FAILURE() << "the error was lost";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.Message(), L"kaputt");
+    }
+}
+
+// A run that ends early leaves files on their way: the workers stop at their
+// next read, files not begun are never judged, and no worker is left running.
+TEST(OrderedJudgements, EndingWithFilesOnTheirWayStopsAndJoinsEveryWorker) {
+    std::atomic<int> begun{0};
+    std::atomic<int> running{0};
+    {
+        OrderedJudgements judgements(
+            [&](const std::wstring&, const std::atomic<bool>& stop) {
+                ++begun;
+                ++running;
+                // A large file: read until told to stop.
+                while (!stop.load()) std::this_thread::sleep_for(1ms);
+                --running;
+                return JudgedFile{};
+            },
+            2, 50);
+        for (int i = 0; i < 50; ++i) judgements.Add(std::to_wstring(i));
+        const auto until = std::chrono::steady_clock::now() + 30s;
+        while (begun < 2 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+        ASSERT_EQ(begun, 2);
+        EXPECT_FALSE(judgements.TakeOldest(20ms)) << "a file on its way was answered before it was done";
+    }
+    EXPECT_EQ(running, 0);
+    EXPECT_EQ(begun, 2) << "a file not begun was judged after the end";
+}
+
+}  // namespace
+}  // namespace kestrune

@@ -1,0 +1,109 @@
+#include "AccessibleControl.h"
+#include "Driver.h"
+#include "ScanPhoto.h"
+#include "WindowTestFixtures.h"
+#include "ui/MainFormIds.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace kestrune::test {
+namespace {
+
+using Entries = std::vector<std::wstring>;
+
+constexpr wchar_t kCaption[] = L"JPEG/GIF/PNG/BMP-Kestrune";
+constexpr wchar_t kHint[] = L"Liest jede Datei ganz und prüft ihre Bilddaten: findet Schäden im Bild, dauert länger";
+constexpr size_t kBlock = 4096;
+
+// The photo with a block of zeros, as a failed read leaves it, in the middle
+// of its scan data; its start and its end are untouched.
+std::string ZeroedInsideItsScan() {
+    std::string jpeg(reinterpret_cast<const char*>(kScanPhotoJpeg), sizeof kScanPhotoJpeg);
+    const size_t marker = jpeg.find("\xFF\xDA");
+    const size_t scan = marker + 2 + (static_cast<unsigned char>(jpeg[marker + 2]) << 8) +
+                        static_cast<unsigned char>(jpeg[marker + 3]);
+    const size_t scanEnd = jpeg.size() - 2;
+    EXPECT_GT(scanEnd - scan, 4 * kBlock) << "the photo's scan is too short to hide the damage inside";
+    std::fill_n(jpeg.begin() + static_cast<std::ptrdiff_t>((scan + scanEnd - kBlock) / 2), kBlock, '\0');
+    return jpeg;
+}
+
+// Ticks the box as a user does, with the mouse.
+[[nodiscard]] bool TickThorough(RunningProgram& program) {
+    ClickWithMouse(program.Control(ids::CheckBox2));
+    return WaitUntil([&] { return program.Checked(ids::CheckBox2); });
+}
+
+TEST(ThoroughCheckBox, StandsAfterTheSubfolderBoxOffWithItsNameAndToolTip) {
+    const ComThread com;
+    RunningProgram program;
+    EXPECT_EQ(program.Text(ids::CheckBox2), L"Gründlich prüfen");
+    EXPECT_FALSE(program.Checked(ids::CheckBox2));
+    EXPECT_EQ(GetParent(program.Control(ids::CheckBox2)), program.Control(ids::GroupBox1));
+    // In the tab order between the subfolder box and "Dateien überprüfen ...".
+    EXPECT_EQ(GetNextDlgTabItem(program.Window(), program.Control(ids::CheckBox1), FALSE),
+              program.Control(ids::CheckBox2));
+    EXPECT_EQ(GetNextDlgTabItem(program.Window(), program.Control(ids::CheckBox2), FALSE),
+              program.Control(ids::Button1));
+    const AccessibleControl object(program.Control(ids::CheckBox2));
+    ASSERT_TRUE(object.Valid());
+    EXPECT_EQ(object.Name(), L"Gründlich prüfen");
+    ASSERT_TRUE(WaitUntil([&] {
+        PointAt(program.Control(ids::GroupBox3));
+        return program.ShownToolTip().empty();
+    }));
+    EXPECT_TRUE(WaitUntil([&] {
+        PointAt(program.Control(ids::CheckBox2));
+        return program.ShownToolTip() == kHint;
+    }, 10000));
+}
+
+// Zeros inside the scan leave the ends whole: only the ticked box finds them,
+// and the entry's tooltip says that the image data is damaged.
+TEST(ThoroughCheck, TheTickedBoxListsAPhotoDamagedInsideItsScan) {
+    Fixture fixture;
+    const std::wstring damaged = fixture.Write(L"fotos\\damaged.jpg", ZeroedInsideItsScan());
+    const std::wstring cut = fixture.Write(L"fotos\\cut.png", "bad");
+    fixture.Write(L"fotos\\whole.jpg", std::string(reinterpret_cast<const char*>(kScanPhotoJpeg), sizeof kScanPhotoJpeg));
+    RunningProgram program;
+    ASSERT_TRUE(program.CheckFolder(fixture.Path() + L"fotos", 1));
+    EXPECT_EQ(program.ListItems(), Entries{cut});
+
+    ASSERT_TRUE(TickThorough(program));
+    program.Click(ids::Button1);
+    ASSERT_TRUE(program.WaitUntilListed(1));
+    ASSERT_TRUE(program.WaitIdle());
+    ASSERT_EQ(program.ListItems(), (Entries{damaged, cut}));
+    EXPECT_EQ(WindowText(program.Window()), kCaption);
+    std::wstring reason;
+    EXPECT_TRUE(WaitUntil([&] {
+        program.PointAtEntry(0);
+        reason = program.ShownToolTip();
+        return reason.find(L"Bilddaten") != std::wstring::npos;
+    }, 10000)) << std::string(reason.begin(), reason.end());
+}
+
+// While a thorough run goes on the caption says how far it is; afterwards it is the window's own again.
+TEST(ThoroughCheck, TheCaptionShowsHowFarARunIsUntilItEnds) {
+    Fixture fixture;
+    const std::wstring many = fixture.ManyBadFiles();
+    RunningProgram program;
+    ASSERT_TRUE(TickThorough(program));
+    ASSERT_TRUE(program.StartCheck(many));
+    std::wstring shown;
+    EXPECT_TRUE(WaitUntil([&] {
+        shown = WindowText(program.Window());
+        return shown.starts_with(L"Kestrune – ") && shown.ends_with(L" MB geprüft") && !shown.starts_with(L"Kestrune – 0 ");
+    })) << std::string(shown.begin(), shown.end());
+    EXPECT_FALSE(program.Enabled(ids::Button1)) << "the run ended before its progress could be watched";
+    ASSERT_TRUE(program.WaitIdle());
+    EXPECT_EQ(program.ListCount(), Fixture::kMany);
+    EXPECT_EQ(WindowText(program.Window()), kCaption);
+}
+
+}  // namespace
+}  // namespace kestrune::test
