@@ -12,6 +12,7 @@ packages=(
   wine wine64 fonts-wine
   xvfb xauth x11-utils xdotool imagemagick
   locales util-linux procps
+  fuse3 libfuse3-dev
 )
 
 as_root() {

@@ -15,7 +15,8 @@ public:
     virtual int64_t Size() const = 0;
     // Sets the position from the start; a negative offset leaves it as it was.
     virtual void Seek(int64_t offset) = 0;
-    // Reads up to count bytes; returns how many were delivered, 0 at the end or on failure.
+    // Reads up to count bytes; returns how many were delivered, 0 only at the
+    // end. A read that fails raises an error with the system's message.
     virtual size_t Read(void* buffer, size_t count) = 0;
 };
 

@@ -43,7 +43,10 @@ void File::Seek(int64_t offset) {
 
 size_t File::Read(void* buffer, size_t count) {
     DWORD delivered = 0;
-    if (!ReadFile(handle_.Get(), buffer, static_cast<DWORD>(count), &delivered, nullptr)) return 0;
+    // A read that fails (a bad sector, a share that went away) must not pass
+    // for the end of the file, which would make the file look cut off.
+    if (!ReadFile(handle_.Get(), buffer, static_cast<DWORD>(count), &delivered, nullptr))
+        throw Error(SystemErrorText(GetLastError()));
     return delivered;
 }
 

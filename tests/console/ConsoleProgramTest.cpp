@@ -4,6 +4,7 @@
 #include "platform/UniqueHandle.h"
 
 #include "CollectingHost.h"
+#include "FailingVolume.h"
 #include "HeldFile.h"
 #include "JpegLayouts.h"
 #include "SkipUnless.h"
@@ -28,6 +29,22 @@ using Entries = std::vector<std::wstring>;
 using namespace std::string_literals;
 
 const std::string kGoodJpeg = Bytes({0xFF, 0xD8, 0xFF, 0xFF, 0xD9});
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
+// A name in a script that no ANSI code page holds (Malayalam), as UTF-8 too.
+const std::wstring kNameNoCodePageHolds = L"\u0D1A\u0D3F\u0D24\u0D4D\u0D30\u0D02.png";
+const std::string kNameNoCodePageHoldsUtf8 = "\xE0\xB4\x9A\xE0\xB4\xBF\xE0\xB4\xA4\xE0\xB5\x8D\xE0\xB4\xB0\xE0\xB4\x82.png";
+
+// Whether every character of the lines has its own byte or bytes in the
+// system's ANSI code page, none a look-alike.
+bool FitsAnsiCodePage(const std::vector<std::wstring>& lines) {
+    if (GetACP() == CP_UTF8) return true;
+    for (const std::wstring& line : lines) {
+        BOOL usedDefault = FALSE;
+        WideCharToMultiByte(GetACP(), WC_NO_BEST_FIT_CHARS, line.c_str(), -1, nullptr, 0, nullptr, &usedDefault);
+        if (usedDefault) return false;
+    }
+    return true;
+}
 
 // What one run of the console program left: its exit code and both streams' bytes.
 struct ConsoleRun {
@@ -138,7 +155,7 @@ TEST_F(ConsoleProgramTest, RedirectedOutputIsTheSavedListOfTheSameTree) {
     EXPECT_EQ(run.output, SavedListOf(pics, true));
     EXPECT_EQ(run.output, EncodeSavedList({pics + L"\\a.jpg", pics + L"\\s\\c.jpg", pics + L"\\Gr\u00FC\u00DFe.gif",
                                            pics + L"\\b.png"},
-                                          1252));
+                                          GetACP()));
     EXPECT_EQ(run.errors, "") << "nothing but errors goes to a redirected standard error";
 }
 
@@ -195,14 +212,14 @@ TEST_F(ConsoleProgramTest, QuestionMarkShowsTheGermanUsage) {
 
 TEST_F(ConsoleProgramTest, ListFileHoldsTheSavedListEvenForNamesTheCodePageLacks) {
     const std::wstring pics = Pictures();
-    temp_.Write(L"pics\\\u5199\u771F.png", "bad");
+    temp_.Write(L"pics\\" + kNameNoCodePageHolds, "bad");
     const ConsoleRun run = Run(Quoted(pics) + L" /l:" + Quoted(L"Listen\\neu.txt"));
     EXPECT_EQ(run.exitCode, 1u);
     EXPECT_EQ(run.output, "") << "the list goes to the file only";
     const std::string saved = ReadAll(temp_.Path() + L"Listen\\neu.txt");
     EXPECT_EQ(saved, SavedListOf(pics, true));
-    EXPECT_EQ(saved.rfind("\xEF\xBB\xBF", 0), 0u) << "UTF-8 with a byte-order mark";
-    EXPECT_NE(saved.find("\\\xE5\x86\x99\xE7\x9C\x9F.png\r\n"), std::string::npos);
+    EXPECT_EQ(saved.starts_with(kUtf8Mark), GetACP() != CP_UTF8) << "UTF-8 with a byte-order mark";
+    EXPECT_NE(saved.find("\\" + kNameNoCodePageHoldsUtf8 + "\r\n"), std::string::npos);
 }
 
 TEST_F(ConsoleProgramTest, AListFileAnotherProgramHoldsStaysAsItWas) {
@@ -374,9 +391,9 @@ public:
         return lines;
     }
     const std::wstring& Reason(const std::wstring& path) const { return reasons_.at(path); }
-    // One more empty file, its name one that code page 1252 lacks.
+    // One more empty file, its name one that no ANSI code page holds.
     void AddEmptyPhoto(const TempFolder& temp) {
-        reasons_[temp.Write(L"gruende\\\u5199\u771F.png", "")] = L"Leere Datei (0 Bytes)";
+        reasons_[temp.Write(L"gruende\\" + kNameNoCodePageHolds, "")] = L"Leere Datei (0 Bytes)";
     }
 
 private:
@@ -397,29 +414,45 @@ TEST_F(ConsoleProgramTest, ReasonsFollowEachPathRedirectedInTheSavedListsEncodin
     ASSERT_TRUE(cases.Held());
     const std::vector<std::wstring> paths = ListedPaths(cases.Folder());
     ASSERT_EQ(paths.size(), 8u);
-    const std::string lines = EncodeSavedList(cases.Lines(paths), 1252);
+    const std::string lines = EncodeSavedList(cases.Lines(paths), GetACP());
     const ConsoleRun run = Run(Quoted(cases.Folder()) + L" /G");
     EXPECT_EQ(run.exitCode, 1u);
     EXPECT_EQ(run.output, lines);
     EXPECT_EQ(run.errors, "");
-    EXPECT_FALSE(run.output.starts_with("\xEF\xBB\xBF")) << "the reasons fit code page 1252";
-    EXPECT_NE(run.output.find("\\Gr\xFC\xDF" "e.gif\tDas Bild ist abgeschnitten, oder an sein Ende wurden Daten "
-                              "angeh\xE4ngt\r\n"),
-              std::string::npos);
+    EXPECT_EQ(run.output.starts_with(kUtf8Mark), !FitsAnsiCodePage(cases.Lines(paths)))
+        << "UTF-8 only where the system's ANSI code page (" << GetACP() << ") lacks a character";
 
     // With a list file the file stays a saved list, and the reasons still go to the output.
     const ConsoleRun saved = Run(L"-g /L:liste.txt " + Quoted(cases.Folder()));
     EXPECT_EQ(saved.exitCode, 1u);
     EXPECT_EQ(saved.output, lines);
-    EXPECT_EQ(ReadAll(temp_.Path() + L"liste.txt"), EncodeSavedList(paths, 1252));
+    EXPECT_EQ(ReadAll(temp_.Path() + L"liste.txt"), EncodeSavedList(paths, GetACP()));
 
-    // A name the code page lacks makes the whole output UTF-8, as it makes a saved list.
+    // A name the code page lacks makes the whole output UTF-8, as it makes a
+    // saved list; only where the code page is UTF-8 itself does every name fit.
     cases.AddEmptyPhoto(temp_);
     const std::vector<std::wstring> withPhoto = cases.Lines(ListedPaths(cases.Folder()));
     ASSERT_EQ(withPhoto.size(), 9u);
     const ConsoleRun utf8 = Run(L"/G " + Quoted(cases.Folder()));
-    EXPECT_EQ(utf8.output, EncodeSavedList(withPhoto, 1252));
-    EXPECT_TRUE(utf8.output.starts_with("\xEF\xBB\xBF"));
+    EXPECT_EQ(utf8.output, EncodeSavedList(withPhoto, GetACP()));
+    EXPECT_EQ(utf8.output.starts_with(kUtf8Mark), GetACP() != CP_UTF8);
+}
+
+// A file the disk cannot read is named so, with the system's reason, not taken for a cut-off image.
+TEST_F(ConsoleProgramTest, AFileWhoseReadFailsIsListedAsUnreadable) {
+    const std::string photo = Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10}) + std::string(64 * 1024, 'x') + Bytes({0xFF, 0xD9});
+    const int64_t size = static_cast<int64_t>(photo.size());
+    const FailingRange end{L"sektor.jpg", size - 4096, size};
+    const FailingVolume volume(temp_, L"disk", {{end.name, photo}}, {end});
+    KESTRUNE_SKIP_UNLESS_FAILING_MOUNTED(volume);
+    const unsigned long failure = volume.ReadFailure(end);
+    ASSERT_NE(failure, 0u) << "a read in the failing range did not fail";
+    const std::wstring& root = volume.Path();
+    const ConsoleRun run = Run(L"/G " + Quoted(root.substr(0, root.size() - 1)));
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_EQ(run.output, EncodeSavedList({root + end.name + L"\tKann nicht gelesen werden: " +
+                                           SystemErrorText(failure)},
+                                          GetACP()));
 }
 
 TEST_F(ConsoleProgramTest, AConsoleShowsEachPathWithItsReason) {
@@ -428,7 +461,7 @@ TEST_F(ConsoleProgramTest, AConsoleShowsEachPathWithItsReason) {
     cases.AddEmptyPhoto(temp_);
     const std::vector<std::wstring> paths = ListedPaths(cases.Folder());
     const OwnConsole console;
-    if (!console.Made()) GTEST_SKIP() << "no console of its own";
+    KESTRUNE_SKIP_UNLESS(console.Made(), "no console of its own could be made for the program");
     const ConsoleProcess process(L"/G " + Quoted(cases.Folder()), temp_.Path(), true);
     ASSERT_TRUE(process.Ended(60000));
     EXPECT_EQ(process.ExitCode(), 1u);

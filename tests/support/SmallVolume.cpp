@@ -19,13 +19,7 @@ SmallVolume::~SmallVolume() {
 }
 
 int SmallVolume::RunShell(const std::string& command, const wchar_t* statusName) const {
-    const std::wstring status = path_.substr(0, path_.size() - 1) + L"." + statusName;
-    const std::string script = command + " 2>/dev/null; echo $? > '" + UnixPath(status) + "'";
-    if (!StartUnixTool(L"sh", {"-c", script})) return -1;
-    if (!WaitFor([&] { return !ReadAll(status).empty(); })) return -1;
-    const int exitStatus = std::stoi(ReadAll(status));
-    DeleteFileW(status.c_str());
-    return exitStatus;
+    return RunUnixShell(command, path_.substr(0, path_.size() - 1) + L"." + statusName);
 }
 
 void SmallVolume::Fill() const {

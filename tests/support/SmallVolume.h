@@ -24,7 +24,7 @@ public:
     void Fill() const;
 
 private:
-    // Runs a shell command and waits for its exit status.
+    // Runs a shell command and waits for its exit status, which passes through a file beside the volume.
     int RunShell(const std::string& command, const wchar_t* statusName) const;
 
     std::wstring path_;

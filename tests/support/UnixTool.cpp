@@ -1,5 +1,7 @@
 #include "UnixTool.h"
 
+#include "TempFolder.h"
+
 #include <windows.h>
 
 namespace kestrune::test {
@@ -41,6 +43,15 @@ bool StartUnixTool(const std::wstring& tool, const std::vector<std::string>& arg
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return true;
+}
+
+int RunUnixShell(const std::string& command, const std::wstring& statusFile) {
+    const std::string script = command + " 2>/dev/null; echo $? > '" + UnixPath(statusFile) + "'";
+    if (!StartUnixTool(L"sh", {"-c", script})) return -1;
+    if (!WaitFor([&] { return !ReadAll(statusFile).empty(); })) return -1;
+    const int exitStatus = std::stoi(ReadAll(statusFile));
+    DeleteFileW(statusFile.c_str());
+    return exitStatus;
 }
 
 }  // namespace kestrune::test

@@ -1,6 +1,9 @@
 #include "check/ImageEnds.h"
+#include "check/ReasonText.h"
+#include "platform/Error.h"
 #include "platform/FileServices.h"
 
+#include "FailingVolume.h"
 #include "JpegLayouts.h"
 #include "TempFolder.h"
 
@@ -85,6 +88,31 @@ TEST(CheckImageEnds, FilesThatCannotBeOpenedAreSuspect) {
     EXPECT_TRUE(CheckImageEnds(held));
     EXPECT_FALSE(CheckImageEnds(folder.Path() + L"missing.jpg"));
     EXPECT_FALSE(CheckImageEnds(folder.MakeFolder(L"folder.jpg")));
+}
+
+// A read that fails, as on a bad sector, is no end of the file: such a file
+// is neither cut off nor of another format, and the system says why.
+TEST(JudgeImageFile, AReadThatFailsNamesTheSystemsReason) {
+    test::TempFolder temp;
+    const std::string photo = test::PhotoWithLongScan(256 * 1024);
+    const int64_t size = static_cast<int64_t>(photo.size());
+    const std::vector<test::FailingRange> failing = {
+        {L"end.jpg", size - 64 * 1024, size},  // the start reads, the end does not
+        {L"start.jpg", 0, 4096},
+        {L"start.png", 0, 4096},
+    };
+    const test::FailingVolume volume(temp, L"disk", {{L"end.jpg", photo}, {L"start.jpg", photo}, {L"start.png", kPng}},
+                                     failing);
+    KESTRUNE_SKIP_UNLESS_FAILING_MOUNTED(volume);
+    for (const test::FailingRange& range : failing) {
+        SCOPED_TRACE(range.name);
+        const std::wstring path = volume.Path() + range.name;
+        const unsigned long failure = volume.ReadFailure(range);
+        ASSERT_NE(failure, 0u) << "a read in the failing range did not fail";
+        const Verdict verdict = JudgeImageFile(path);
+        EXPECT_EQ(verdict.finding, Finding::CannotRead);
+        EXPECT_EQ(ReasonText(verdict), L"Kann nicht gelesen werden: " + SystemErrorText(failure));
+    }
 }
 
 TEST(CheckImageEnds, ReachesPathsLongerThanMaxPath) {

@@ -27,6 +27,10 @@ void TControl::Place(int dpi, HFONT font) {
     Placed(dpi);
 }
 
+TControl::~TControl() {
+    if (handle_) SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+}
+
 TControl* TControl::FromHandle(HWND handle) {
     return reinterpret_cast<TControl*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
 }

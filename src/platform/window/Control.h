@@ -25,7 +25,9 @@ public:
     TControl() = default;
     TControl(const TControl&) = delete;
     TControl& operator=(const TControl&) = delete;
-    virtual ~TControl() = default;
+    // The window stays, as its parent destroys it, perhaps after this object is
+    // gone; what it sends from then on no longer reaches this object.
+    virtual ~TControl();
 
     void Create(HWND parent, const ControlPlacement& placement);
     // Moves the control to its placement scaled to this resolution and gives it the font.

@@ -7,6 +7,10 @@
 
 namespace kestrune {
 
+TListBox::~TListBox() {
+    if (listProc_) SetWindowLongPtrW(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listProc_));
+}
+
 void TListBox::Clear() {
     SendMessageW(Handle(), LB_RESETCONTENT, 0, 0);
     EntriesMoved();

@@ -11,6 +11,10 @@ namespace kestrune {
 // entry may carry a number of the program's, which goes where the entry goes.
 class TListBox : public TControl {
 public:
+    // Gives the list its own window procedure back, since the window outlives
+    // this object: a form destroys its controls' windows after their objects.
+    ~TListBox() override;
+
     // Called when another entry comes under the pointer, as the pointer or
     // the list moves, with its position; -1 when the pointer is over no entry.
     std::function<void(int)> onHover;
