@@ -1,6 +1,7 @@
 #include "check/ImageContent.h"
 #include "check/ImageEnds.h"
 #include "check/thorough/ThoroughCheck.h"
+#include "check/thorough/jpeg/CoefficientHistory.h"
 
 #include "CountingBytes.h"
 #include "TempFolder.h"
@@ -9,9 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kestrune {
@@ -341,6 +346,31 @@ TEST(ThoroughJpeg, PassesWhatDecodersShowWhole) {
         const Verdict verdict = Thoroughly(c.bytes);
         EXPECT_TRUE(verdict.Passes()) << int(verdict.finding) << " at " << int(verdict.share);
     }
+}
+
+// Two large progressive photos checked side by side would hold twice the
+// memory of one: the second history grows past its shared part only once the
+// first is gone.
+TEST(ThoroughJpeg, OneLargeRefinementHistoryAtATime) {
+    // A page holds at least a mask of 8 bytes per block: twice the shared part.
+    const uint32_t pages = 2 * CoefficientHistory::kSharedBytes / (sizeof(uint64_t) * CoefficientHistory::kPageBlocks);
+    auto grow = [&](CoefficientHistory& history) {
+        for (uint32_t page = 0; page < pages; ++page)
+            if (!history.Add(0, page * CoefficientHistory::kPageBlocks, 2)) return false;
+        return true;
+    };
+    auto first = std::make_unique<CoefficientHistory>();
+    ASSERT_TRUE(grow(*first));
+    std::atomic<bool> secondGrown{false};
+    std::thread second([&] {
+        CoefficientHistory history;
+        secondGrown = grow(history);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(secondGrown) << "two large histories grew at once";
+    first.reset();
+    second.join();
+    EXPECT_TRUE(secondGrown);
 }
 
 }  // namespace

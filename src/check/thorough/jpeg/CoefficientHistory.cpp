@@ -5,6 +5,15 @@
 
 namespace kestrune {
 
+namespace {
+
+std::mutex& LargeHistoryTurn() {
+    static std::mutex turn;
+    return turn;
+}
+
+}  // namespace
+
 CoefficientHistory::Page* CoefficientHistory::Find(uint64_t key) {
     // Scans visit blocks in order: the page looked at last is most often the one.
     if (key != lastKey_) {
@@ -24,7 +33,9 @@ bool CoefficientHistory::Add(int component, uint32_t block, uint64_t added) {
     const uint64_t key = Key(component, block / kPageBlocks);
     Page* page = Find(key);
     if (!page) {
-        if ((pages_.size() + 1) * sizeof(Page) > kMostBytes) return false;
+        const size_t bytes = (pages_.size() + 1) * sizeof(Page);
+        if (bytes > kMostBytes) return false;
+        if (bytes > kSharedBytes && !largeTurn_.owns_lock()) largeTurn_ = std::unique_lock(LargeHistoryTurn());
         page = &pages_[key];
         last_ = page;
     }

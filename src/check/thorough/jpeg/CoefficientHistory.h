@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <mutex>
 
 namespace kestrune {
 
@@ -16,6 +17,11 @@ public:
     static constexpr uint32_t kPageBlocks = 64;
     // What the history may hold; a file needing more is beyond judging.
     static constexpr size_t kMostBytes = size_t{48} << 20;
+    // Files are checked on several threads at once. A history may grow past
+    // this only while it is the one large history of the process, so that
+    // two large photos checked side by side together stay within the limit;
+    // the other waits its turn. The one that holds the turn never waits.
+    static constexpr size_t kSharedBytes = size_t{4} << 20;
 
     // The nonzero coefficients of a block, bit k for coefficient k.
     uint64_t Of(int component, uint32_t block);
@@ -35,6 +41,7 @@ private:
     Page* Find(uint64_t key);
 
     std::map<uint64_t, Page> pages_;
+    std::unique_lock<std::mutex> largeTurn_;
     uint64_t lastKey_ = ~uint64_t{0};
     Page* last_ = nullptr;
 };
