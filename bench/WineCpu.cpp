@@ -1,5 +1,6 @@
 #include "WineCpu.h"
 
+#include "platform/Error.h"
 #include "platform/FileServices.h"
 #include "platform/FolderSearch.h"
 
@@ -15,14 +16,19 @@ namespace {
 
 constexpr double kClockTicksPerSecond = 100;  // USER_HZ, the unit of /proc's times
 
+// A process that ends between the open and the read leaves nothing to read.
 std::string ReadAll(const std::wstring& path) {
     std::string text;
     std::optional<File> file = File::TryOpenToRead(path);
     char buffer[4096];
-    while (file) {
-        const size_t delivered = file->Read(buffer, sizeof buffer);
-        if (delivered == 0) break;
-        text.append(buffer, delivered);
+    try {
+        while (file) {
+            const size_t delivered = file->Read(buffer, sizeof buffer);
+            if (delivered == 0) break;
+            text.append(buffer, delivered);
+        }
+    } catch (const Error&) {
+        return {};
     }
     return text;
 }
