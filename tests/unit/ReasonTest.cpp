@@ -126,6 +126,9 @@ const JpegReasonCase kJpegCases[] = {
     {L"cut-in-image.jpg", Finding::ImageCutOff, L"Das Bild ist abgeschnitten: sein Ende fehlt in der Datei"},
     {L"no-scan-before-end.jpg", Finding::NoImageData, L"Die Datei enthält keine Bilddaten"},
     {L"google-motion-cut-in-video.jpg", Finding::PartMissing, L"Das Video des Bewegtfotos fehlt oder ist abgeschnitten"},
+    {L"segment-overshoots-file.jpg", Finding::HeaderDamaged,
+     L"Der Dateikopf ist beschädigt: ein Segment hat eine unmögliche Länge"},
+    {L"mpf-tenth-image-cut.jpg", Finding::PartMissing, L"Ein weiteres Bild der Datei (MPF) fehlt oder ist abgeschnitten"},
 };
 
 void ExpectReason(const std::wstring& path, Finding finding, const std::wstring& reason) {
@@ -173,31 +176,68 @@ TEST(Reasons, AFileHeldByAnotherProgramCannotBeOpenedInTheSystemsWords) {
     EXPECT_TRUE(JudgeImageFile(path).Passes());
 }
 
-// Every reason the check can give, once.
-std::vector<Verdict> EveryReason() {
-    std::vector<Verdict> verdicts;
-    for (int finding = static_cast<int>(Finding::CannotOpen); finding <= static_cast<int>(Finding::PartMissing);
-         ++finding) {
-        if (finding == static_cast<int>(Finding::OtherFormat) || finding == static_cast<int>(Finding::PartMissing))
-            continue;
-        verdicts.push_back(Suspect(static_cast<Finding>(finding), L".jpgx"));
+// Every reason the checks can give, once, with the sentence it reads as.
+struct ExpectedReason {
+    Verdict verdict;
+    std::wstring sentence;
+};
+
+std::vector<ExpectedReason> EveryReason() {
+    const std::wstring misnamed = L" (falsche Endung)";
+    const std::wstring noPicture = L", kein Bild";
+    return {
+        {Suspect(Finding::CannotOpen, L"Zugriff verweigert"), L"Kann nicht geöffnet werden: Zugriff verweigert"},
+        {Suspect(Finding::CannotRead, L"Datenfehler (CRC-Prüfung)"), L"Kann nicht gelesen werden: Datenfehler (CRC-Prüfung)"},
+        {Suspect(Finding::NotChecked, L".jpgx"), L"Die Endung \u201E.jpgx\u201C wird nicht geprüft"},
+        {Suspect(Finding::NotChecked), L"Dateien ohne Endung werden nicht geprüft"},
+        {Suspect(Finding::Empty), L"Leere Datei (0 Bytes)"},
+        {Suspect(Finding::ZeroStart), L"Beginnt mit Nullbytes statt mit dem Dateikopf (nie ganz geschrieben?)"},
+        {RealFormat(FileFormat::Jpeg), L"Ist eigentlich eine JPEG-Datei" + misnamed},
+        {RealFormat(FileFormat::Gif), L"Ist eigentlich eine GIF-Datei" + misnamed},
+        {RealFormat(FileFormat::Png), L"Ist eigentlich eine PNG-Datei" + misnamed},
+        {RealFormat(FileFormat::Bmp), L"Ist eigentlich eine BMP-Datei" + misnamed},
+        {RealFormat(FileFormat::WebP), L"Ist eigentlich eine WebP-Datei" + misnamed},
+        {RealFormat(FileFormat::Heif), L"Ist eigentlich eine HEIC/HEIF-Datei" + misnamed},
+        {RealFormat(FileFormat::Avif), L"Ist eigentlich eine AVIF-Datei" + misnamed},
+        {RealFormat(FileFormat::Tiff), L"Ist eigentlich eine TIFF-Datei" + misnamed},
+        {RealFormat(FileFormat::Pdf), L"Ist eigentlich ein PDF-Dokument" + noPicture},
+        {RealFormat(FileFormat::Html), L"Ist eigentlich eine HTML-Seite" + noPicture},
+        {RealFormat(FileFormat::Zip), L"Ist eigentlich ein ZIP-Archiv" + noPicture},
+        {RealFormat(FileFormat::Mp4), L"Ist eigentlich ein MP4-Video" + noPicture},
+        {Suspect(Finding::StartDiffers), L"Der Dateianfang passt nicht zum Format der Endung"},
+        {Suspect(Finding::ImageCutOff), L"Das Bild ist abgeschnitten: sein Ende fehlt in der Datei"},
+        {Suspect(Finding::CutOrAppended), L"Das Bild ist abgeschnitten, oder an sein Ende wurden Daten angehängt"},
+        {Suspect(Finding::NoImageData), L"Die Datei enthält keine Bilddaten"},
+        {MissingPart(DeclaredPart::MotionPhotoVideo), L"Das Video des Bewegtfotos fehlt oder ist abgeschnitten"},
+        {MissingPart(DeclaredPart::ContainerItem),
+         L"Ein angehängter Teil des Fotos (XMP-Container) fehlt oder ist abgeschnitten"},
+        {MissingPart(DeclaredPart::SamsungBlock), L"Ein Block des Samsung-Anhangs fehlt oder ist abgeschnitten"},
+        {MissingPart(DeclaredPart::SamsungDirectory), L"Das Verzeichnis des Samsung-Anhangs ist beschädigt"},
+        {MissingPart(DeclaredPart::MpfImage), L"Ein weiteres Bild der Datei (MPF) fehlt oder ist abgeschnitten"},
+        {Suspect(Finding::HeaderDamaged), L"Der Dateikopf ist beschädigt: ein Segment hat eine unmögliche Länge"},
+        {DamageAt(Finding::DataDamaged, 40), L"Bilddaten ab etwa 40\u00A0% des Bildes beschädigt"},
+        {DamageAt(Finding::ZeroData, 75), L"Nullbytes statt Bilddaten ab etwa 75\u00A0% des Bildes"},
+        {DamageAt(Finding::DataEndsEarly, 90), L"Die Bilddaten enden vorzeitig, bei etwa 90\u00A0% des Bildes"},
+        {Suspect(Finding::ChecksumMismatch, L"IDAT"), L"Die Prüfsumme des PNG-Blocks \u201EIDAT\u201C stimmt nicht"},
+        {Suspect(Finding::StructureDamaged, L"Blocklänge"), L"Der Aufbau der Datei ist beschädigt: Blocklänge"},
+    };
+}
+
+TEST(Reasons, EachFindingAndMissingPartReadsAsItsSentence) {
+    for (const ExpectedReason& reason : EveryReason()) {
+        SCOPED_TRACE(reason.sentence);
+        EXPECT_EQ(ReasonText(reason.verdict), reason.sentence);
     }
-    for (int format = 0; format <= static_cast<int>(FileFormat::Mp4); ++format)
-        verdicts.push_back(RealFormat(static_cast<FileFormat>(format)));
-    for (int part = 0; part <= static_cast<int>(DeclaredPart::MpfImage); ++part)
-        verdicts.push_back(MissingPart(static_cast<DeclaredPart>(part)));
-    return verdicts;
 }
 
 // The console program's lines with reasons are encoded as a saved list is:
 // the reasons' umlauts and quotation marks fit code page 1252, so only a
 // name that does not fit makes the output UTF-8.
 TEST(ReasonLines, KeepTheSavedListsEncoding) {
-    for (const Verdict& verdict : EveryReason()) {
-        const std::wstring line = ReasonLine(L"D:\\Fotos\\Bäume.jpg", verdict);
+    for (const ExpectedReason& reason : EveryReason()) {
+        const std::wstring line = ReasonLine(L"D:\\Fotos\\Bäume.jpg", reason.verdict);
         SCOPED_TRACE(line);
-        EXPECT_EQ(line, L"D:\\Fotos\\Bäume.jpg\t" + ReasonText(verdict));
-        EXPECT_FALSE(ReasonText(verdict).empty());
+        EXPECT_EQ(line, L"D:\\Fotos\\Bäume.jpg\t" + reason.sentence);
         const std::string bytes = EncodeSavedList({line}, 1252);
         EXPECT_FALSE(bytes.starts_with("\xEF\xBB\xBF"));
         EXPECT_EQ(bytes.size(), line.size() + 2) << "one byte a character in code page 1252";
@@ -223,7 +263,7 @@ TEST(ReasonTable, KeepsEachReasonOnceAndStartsAfreshWhenCleared) {
     EXPECT_EQ(table.Add(Suspect(Finding::CannotOpen, L"Zugriff verweigert")), denied);
     EXPECT_EQ(table.Count(), 5u);
     EXPECT_EQ(table.Text(empty), L"Leere Datei (0 Bytes)");
-    EXPECT_EQ(table.Text(png), ReasonText(RealFormat(FileFormat::Png)));
+    EXPECT_EQ(table.Text(png), L"Ist eigentlich eine PNG-Datei (falsche Endung)");
     EXPECT_EQ(table.Text(held), L"Kann nicht geöffnet werden: Die Datei wird verwendet");
     EXPECT_EQ(table.Text(denied), L"Kann nicht geöffnet werden: Zugriff verweigert");
     EXPECT_EQ(table.Text(5), L"");
@@ -231,7 +271,7 @@ TEST(ReasonTable, KeepsEachReasonOnceAndStartsAfreshWhenCleared) {
     table.Clear();
     EXPECT_EQ(table.Count(), 0u);
     EXPECT_EQ(table.Text(empty), L"");
-    EXPECT_EQ(table.Text(table.Add(RealFormat(FileFormat::Png))), ReasonText(RealFormat(FileFormat::Png)));
+    EXPECT_EQ(table.Text(table.Add(RealFormat(FileFormat::Png))), L"Ist eigentlich eine PNG-Datei (falsche Endung)");
 }
 
 }  // namespace
