@@ -74,6 +74,23 @@ TEST(JpegReads, AMotionPhotosImageEndAndVideoCostOneRead) {
     EXPECT_EQ(broken.verdict.part, DeclaredPart::MotionPhotoVideo);
 }
 
+// A Samsung photo costs two reads whatever its size: its last bytes, which
+// hold its trailer and the image's end, and the segments before its scan.
+TEST(JpegReads, ASamsungPhotoCostsItsTailAndItsStart) {
+    std::string plain, samsung;
+    for (const test::JpegLayout& layout : test::JpegLayouts()) {
+        if (layout.name == L"plain.jpg") plain = layout.bytes;
+        if (layout.name == L"samsung-time.jpg") samsung = layout.bytes;
+    }
+    ASSERT_TRUE(samsung.starts_with(plain));
+    const std::string trailer = samsung.substr(plain.size());
+    for (size_t scan : {1 << 20, 8 << 20}) {
+        const Judged judged = Judge(test::PhotoWithLongScan(scan) + trailer);
+        EXPECT_TRUE(judged.verdict.Passes());
+        EXPECT_EQ(judged.reads, 2);
+    }
+}
+
 // A cut photo's scan data runs on up to its end: a bounded stretch of it
 // shows that the image has no end there.
 TEST(JpegReads, ACutPhotoIsReadOnlyNearItsEnd) {

@@ -67,6 +67,10 @@ const std::string kErrorPage =
 const std::string kPlainErrorPage =
     "\xEF\xBB\xBF\r\n  <html>\r\n<head><title>403 Forbidden</title></head>\r\n<body></body>\r\n</html>\r\n";
 
+// How the reasons of a file in another format end: a picture's and anything else's.
+const std::wstring kMisnamed = L" (falsche Endung)";
+const std::wstring kNoPicture = L", kein Bild";
+
 struct ReasonCase {
     const wchar_t* name;
     std::string bytes;
@@ -75,8 +79,6 @@ struct ReasonCase {
 };
 
 std::vector<ReasonCase> FileCases() {
-    const std::wstring misnamed = L" (falsche Endung)";
-    const std::wstring noPicture = L", kein Bild";
     return {
         {L"empty.jpg", "", Finding::Empty, L"Leere Datei (0 Bytes)"},
         {L"empty.bmp", "", Finding::Empty, L"Leere Datei (0 Bytes)"},
@@ -84,21 +86,21 @@ std::vector<ReasonCase> FileCases() {
          L"Beginnt mit Nullbytes statt mit dem Dateikopf (nie ganz geschrieben?)"},
         {L"never-written.png", std::string(8, '\0') + kPngStart.substr(8), Finding::ZeroStart,
          L"Beginnt mit Nullbytes statt mit dem Dateikopf (nie ganz geschrieben?)"},
-        {L"jpeg.png", kJpegStart, Finding::OtherFormat, L"Ist eigentlich eine JPEG-Datei" + misnamed},
-        {L"png.jpg", kPngStart, Finding::OtherFormat, L"Ist eigentlich eine PNG-Datei" + misnamed},
-        {L"gif.png", kGif, Finding::OtherFormat, L"Ist eigentlich eine GIF-Datei" + misnamed},
-        {L"bmp.jpg", kBmpStart, Finding::OtherFormat, L"Ist eigentlich eine BMP-Datei" + misnamed},
-        {L"webp.jpg", kWebPStart, Finding::OtherFormat, L"Ist eigentlich eine WebP-Datei" + misnamed},
-        {L"heic.jpg", kHeicStart, Finding::OtherFormat, L"Ist eigentlich eine HEIC/HEIF-Datei" + misnamed},
-        {L"avif.jpeg", kAvifStart, Finding::OtherFormat, L"Ist eigentlich eine AVIF-Datei" + misnamed},
-        {L"avif-as-mif1.jpg", kAvifAsMif1Start, Finding::OtherFormat, L"Ist eigentlich eine AVIF-Datei" + misnamed},
-        {L"tiff.jpg", kTiffStart, Finding::OtherFormat, L"Ist eigentlich eine TIFF-Datei" + misnamed},
-        {L"tiff-big-endian.bmp", kBigEndianTiffStart, Finding::OtherFormat, L"Ist eigentlich eine TIFF-Datei" + misnamed},
-        {L"pdf.jpg", kPdfStart, Finding::OtherFormat, L"Ist eigentlich ein PDF-Dokument" + noPicture},
-        {L"error-page.jpg", kErrorPage, Finding::OtherFormat, L"Ist eigentlich eine HTML-Seite" + noPicture},
-        {L"plain-error-page.gif", kPlainErrorPage, Finding::OtherFormat, L"Ist eigentlich eine HTML-Seite" + noPicture},
-        {L"zip.jpg", kZipStart, Finding::OtherFormat, L"Ist eigentlich ein ZIP-Archiv" + noPicture},
-        {L"mp4.jpg", kMp4Start, Finding::OtherFormat, L"Ist eigentlich ein MP4-Video" + noPicture},
+        {L"jpeg.png", kJpegStart, Finding::OtherFormat, L"Ist eigentlich eine JPEG-Datei" + kMisnamed},
+        {L"png.jpg", kPngStart, Finding::OtherFormat, L"Ist eigentlich eine PNG-Datei" + kMisnamed},
+        {L"gif.png", kGif, Finding::OtherFormat, L"Ist eigentlich eine GIF-Datei" + kMisnamed},
+        {L"bmp.jpg", kBmpStart, Finding::OtherFormat, L"Ist eigentlich eine BMP-Datei" + kMisnamed},
+        {L"webp.jpg", kWebPStart, Finding::OtherFormat, L"Ist eigentlich eine WebP-Datei" + kMisnamed},
+        {L"heic.jpg", kHeicStart, Finding::OtherFormat, L"Ist eigentlich eine HEIC/HEIF-Datei" + kMisnamed},
+        {L"avif.jpeg", kAvifStart, Finding::OtherFormat, L"Ist eigentlich eine AVIF-Datei" + kMisnamed},
+        {L"avif-as-mif1.jpg", kAvifAsMif1Start, Finding::OtherFormat, L"Ist eigentlich eine AVIF-Datei" + kMisnamed},
+        {L"tiff.jpg", kTiffStart, Finding::OtherFormat, L"Ist eigentlich eine TIFF-Datei" + kMisnamed},
+        {L"tiff-big-endian.bmp", kBigEndianTiffStart, Finding::OtherFormat, L"Ist eigentlich eine TIFF-Datei" + kMisnamed},
+        {L"pdf.jpg", kPdfStart, Finding::OtherFormat, L"Ist eigentlich ein PDF-Dokument" + kNoPicture},
+        {L"error-page.jpg", kErrorPage, Finding::OtherFormat, L"Ist eigentlich eine HTML-Seite" + kNoPicture},
+        {L"plain-error-page.gif", kPlainErrorPage, Finding::OtherFormat, L"Ist eigentlich eine HTML-Seite" + kNoPicture},
+        {L"zip.jpg", kZipStart, Finding::OtherFormat, L"Ist eigentlich ein ZIP-Archiv" + kNoPicture},
+        {L"mp4.jpg", kMp4Start, Finding::OtherFormat, L"Ist eigentlich ein MP4-Video" + kNoPicture},
         // A camera's raw photo is an ISO media file too, but no video.
         {L"raw.jpg", "\0\0\0\x18" "ftypcrx \0\0\0\x01" "crx isom"s, Finding::StartDiffers,
          L"Der Dateianfang passt nicht zum Format der Endung"},
@@ -183,8 +185,6 @@ struct ExpectedReason {
 };
 
 std::vector<ExpectedReason> EveryReason() {
-    const std::wstring misnamed = L" (falsche Endung)";
-    const std::wstring noPicture = L", kein Bild";
     return {
         {Suspect(Finding::CannotOpen, L"Zugriff verweigert"), L"Kann nicht geöffnet werden: Zugriff verweigert"},
         {Suspect(Finding::CannotRead, L"Datenfehler (CRC-Prüfung)"), L"Kann nicht gelesen werden: Datenfehler (CRC-Prüfung)"},
@@ -192,18 +192,18 @@ std::vector<ExpectedReason> EveryReason() {
         {Suspect(Finding::NotChecked), L"Dateien ohne Endung werden nicht geprüft"},
         {Suspect(Finding::Empty), L"Leere Datei (0 Bytes)"},
         {Suspect(Finding::ZeroStart), L"Beginnt mit Nullbytes statt mit dem Dateikopf (nie ganz geschrieben?)"},
-        {RealFormat(FileFormat::Jpeg), L"Ist eigentlich eine JPEG-Datei" + misnamed},
-        {RealFormat(FileFormat::Gif), L"Ist eigentlich eine GIF-Datei" + misnamed},
-        {RealFormat(FileFormat::Png), L"Ist eigentlich eine PNG-Datei" + misnamed},
-        {RealFormat(FileFormat::Bmp), L"Ist eigentlich eine BMP-Datei" + misnamed},
-        {RealFormat(FileFormat::WebP), L"Ist eigentlich eine WebP-Datei" + misnamed},
-        {RealFormat(FileFormat::Heif), L"Ist eigentlich eine HEIC/HEIF-Datei" + misnamed},
-        {RealFormat(FileFormat::Avif), L"Ist eigentlich eine AVIF-Datei" + misnamed},
-        {RealFormat(FileFormat::Tiff), L"Ist eigentlich eine TIFF-Datei" + misnamed},
-        {RealFormat(FileFormat::Pdf), L"Ist eigentlich ein PDF-Dokument" + noPicture},
-        {RealFormat(FileFormat::Html), L"Ist eigentlich eine HTML-Seite" + noPicture},
-        {RealFormat(FileFormat::Zip), L"Ist eigentlich ein ZIP-Archiv" + noPicture},
-        {RealFormat(FileFormat::Mp4), L"Ist eigentlich ein MP4-Video" + noPicture},
+        {RealFormat(FileFormat::Jpeg), L"Ist eigentlich eine JPEG-Datei" + kMisnamed},
+        {RealFormat(FileFormat::Gif), L"Ist eigentlich eine GIF-Datei" + kMisnamed},
+        {RealFormat(FileFormat::Png), L"Ist eigentlich eine PNG-Datei" + kMisnamed},
+        {RealFormat(FileFormat::Bmp), L"Ist eigentlich eine BMP-Datei" + kMisnamed},
+        {RealFormat(FileFormat::WebP), L"Ist eigentlich eine WebP-Datei" + kMisnamed},
+        {RealFormat(FileFormat::Heif), L"Ist eigentlich eine HEIC/HEIF-Datei" + kMisnamed},
+        {RealFormat(FileFormat::Avif), L"Ist eigentlich eine AVIF-Datei" + kMisnamed},
+        {RealFormat(FileFormat::Tiff), L"Ist eigentlich eine TIFF-Datei" + kMisnamed},
+        {RealFormat(FileFormat::Pdf), L"Ist eigentlich ein PDF-Dokument" + kNoPicture},
+        {RealFormat(FileFormat::Html), L"Ist eigentlich eine HTML-Seite" + kNoPicture},
+        {RealFormat(FileFormat::Zip), L"Ist eigentlich ein ZIP-Archiv" + kNoPicture},
+        {RealFormat(FileFormat::Mp4), L"Ist eigentlich ein MP4-Video" + kNoPicture},
         {Suspect(Finding::StartDiffers), L"Der Dateianfang passt nicht zum Format der Endung"},
         {Suspect(Finding::ImageCutOff), L"Das Bild ist abgeschnitten: sein Ende fehlt in der Datei"},
         {Suspect(Finding::CutOrAppended), L"Das Bild ist abgeschnitten, oder an sein Ende wurden Daten angehängt"},

@@ -10,15 +10,16 @@
 namespace kestrune {
 
 // Reads a file front to back through one buffer, for the walk over a JPEG's
-// segments before its image. The first read takes as much as the segments of a
-// photo fill (an Exif segment of at most 64 KB and the tables after it), so
-// that they cost one read. A skip past what is held moves the position
+// segments before its image. The first read takes as much as the segments of
+// most photos fill (an Exif segment with its thumbnail and the tables after
+// it), so that they cost one read; a larger one costs more under Wine than the
+// read it saves, as the allocator hands out such blocks as fresh pages. A skip past what is held moves the position
 // without reading, and the read after it takes a small chunk only, enough for
 // the next segments' headers: a file made of large segments is not read whole
 // for the few bytes of each that the walk looks at.
 class ChunkedReader {
 public:
-    static constexpr size_t kFirstChunk = 64 * 1024;
+    static constexpr size_t kFirstChunk = 32 * 1024;
     static constexpr size_t kChunkAfterSkip = 4 * 1024;
 
     ChunkedReader(ByteSource& file, int64_t size);

@@ -80,10 +80,10 @@ int64_t NearFillStart(ByteSource& file, int64_t scanData, int64_t fillFrom, char
     return after;
 }
 
-std::optional<int64_t> LookBack(ByteSource& file, int64_t scanData, int64_t limit, bool mayProbe) {
+std::optional<int64_t> LookBack(ByteSource& file, int64_t scanData, int64_t limit, int64_t firstBlock, bool mayProbe) {
     const int64_t farthest = std::max(scanData, limit - kFarthestEnd);
     int64_t blockEnd = limit;
-    int64_t blockSize = kImageEndFirstBlock;
+    int64_t blockSize = std::max<int64_t>(firstBlock, 1);
     int64_t fillStart = limit;   // the bytes from here up to limit are fill
     bool fillOnly = true;        // all bytes read so far are fill
     bool scanToLimit = true;     // the bytes from the block up to the fill may be scan data
@@ -106,7 +106,8 @@ std::optional<int64_t> LookBack(ByteSource& file, int64_t scanData, int64_t limi
             data = fillOnly ? std::string_view() : data.substr(0, other + 1);
             fillStart = blockStart + static_cast<int64_t>(data.size());
             if (fillOnly && mayProbe && limit - fillStart >= kLongestPadding)
-                return LookBack(file, scanData, NearFillStart(file, scanData, fillStart, fill), false);
+                return LookBack(file, scanData, NearFillStart(file, scanData, fillStart, fill), kImageEndFirstBlock,
+                                false);
         } else {
             fillOnly = false;
         }
@@ -120,8 +121,8 @@ std::optional<int64_t> LookBack(ByteSource& file, int64_t scanData, int64_t limi
 
 }  // namespace
 
-std::optional<int64_t> ImageEndBefore(ByteSource& file, int64_t scanData, int64_t limit) {
-    return LookBack(file, scanData, limit, true);
+std::optional<int64_t> ImageEndBefore(ByteSource& file, int64_t scanData, int64_t limit, int64_t firstBlock) {
+    return LookBack(file, scanData, limit, firstBlock, true);
 }
 
 }  // namespace kestrune

@@ -22,9 +22,12 @@ namespace kestrune {
 // without an end, the image has none there. A run of fill bytes longer than a
 // cluster's padding is passed over by probes forward from the scan data, so
 // that its length does not count.
-std::optional<int64_t> ImageEndBefore(ByteSource& file, int64_t scanData, int64_t limit);
-
-// How far back from its limit ImageEndBefore reads at first.
+// How far back from its limit ImageEndBefore reads at first, unless told.
 inline constexpr int64_t kImageEndFirstBlock = 16 * 1024;
+
+// firstBlock: how far back it reads at first, such as the bytes a caller
+// holds before limit; the blocks after it grow from there.
+std::optional<int64_t> ImageEndBefore(ByteSource& file, int64_t scanData, int64_t limit,
+                                      int64_t firstBlock = kImageEndFirstBlock);
 
 }  // namespace kestrune

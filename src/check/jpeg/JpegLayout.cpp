@@ -91,11 +91,16 @@ std::optional<int64_t> ImageEnd(HeldTail& file, int64_t scanData, const std::vec
     // Where the image ends right before the first part, as it does in a whole
     // photo, the look for its end and the part's opening (a video's file-type
     // box, an image's start marker) cost one read.
-    if (firstPart < size - HeldTail::kSize) {
+    // Where the part lies in the held tail, as a Samsung trailer does, the
+    // look begins with the held bytes before it.
+    int64_t firstBlock = kImageEndFirstBlock;
+    if (firstPart < file.Held()) {
         const int64_t from = std::max(scanData, firstPart - kImageEndFirstBlock);
         file.HoldAlso(from, static_cast<size_t>(firstPart - from + kPartOpening));
+    } else if (firstPart > file.Held()) {
+        firstBlock = firstPart - file.Held();
     }
-    if (const std::optional<int64_t> end = ImageEndBefore(file, scanData, firstPart)) return end;
+    if (const std::optional<int64_t> end = ImageEndBefore(file, scanData, firstPart, firstBlock)) return end;
     if (firstPart == size) return std::nullopt;
     return ImageEndBefore(file, scanData, size);
 }
