@@ -99,7 +99,7 @@ TEST(JpegReads, ACutPhotoIsReadOnlyNearItsEnd) {
         const Judged judged = Judge(cut);
         EXPECT_EQ(judged.verdict.finding, Finding::ImageCutOff);
         EXPECT_LT(judged.bytesRead, 640 * 1024);
-        EXPECT_LE(judged.reads, 7);
+        EXPECT_LE(judged.reads, 8);
     }
 }
 
@@ -135,7 +135,7 @@ struct GrowingLayout {
     std::function<CountingBytes(int64_t grown)> make;
     Finding finding;
     DeclaredPart part = {};
-    int mostReads = 16;
+    int mostReads = 20;
 };
 
 CountingBytes PhotoThen(const test::PhotoPieces& photo, int64_t scanBytes) {

@@ -10,7 +10,9 @@ namespace kestrune {
 
 namespace {
 
-constexpr int64_t kLargestBlock = 256 * 1024;
+// Larger blocks save few reads, and the allocator hands them out as fresh
+// pages each time, which costs more than the reads they save.
+constexpr int64_t kLargestBlock = 64 * 1024;
 // More bytes after an image's end than a cluster's slack holds, even on the
 // largest clusters memory cards are formatted with.
 constexpr int64_t kFarthestEnd = 1024 * 1024;
