@@ -11,15 +11,15 @@ namespace kestrune {
 
 // Reads a file front to back through one buffer, for the walk over a JPEG's
 // segments before its image. The first read takes as much as the segments of
-// most photos fill (an Exif segment with its thumbnail and the tables after
-// it), so that they cost one read; a larger one costs more under Wine than the
-// read it saves, as the allocator hands out such blocks as fresh pages. A skip past what is held moves the position
+// a phone's photo fill (an Exif segment with a small thumbnail and the tables
+// after it), so that they cost one read; larger first reads made a walk over
+// such photos slower under Wine than the read they save. A skip past what is held moves the position
 // without reading, and the read after it takes a small chunk only, enough for
 // the next segments' headers: a file made of large segments is not read whole
 // for the few bytes of each that the walk looks at.
 class ChunkedReader {
 public:
-    static constexpr size_t kFirstChunk = 32 * 1024;
+    static constexpr size_t kFirstChunk = 16 * 1024;
     static constexpr size_t kChunkAfterSkip = 4 * 1024;
 
     ChunkedReader(ByteSource& file, int64_t size);
