@@ -116,7 +116,8 @@ std::optional<int64_t> LookBack(ByteSource& file, int64_t scanData, int64_t limi
         if (scanToLimit && !data.empty()) scanToLimit = LooksLikeScanData(data);
         if (scanToLimit && !fillOnly && fillStart - blockStart >= kLongestScanAfterEnd) return std::nullopt;
         blockEnd = blockStart;
-        blockSize = std::min(blockSize * 2, kLargestBlock);
+        // A small first block, what a caller held, does not make small ones after it.
+        blockSize = std::min(std::max(blockSize * 2, kImageEndFirstBlock), kLargestBlock);
     }
     return std::nullopt;
 }
