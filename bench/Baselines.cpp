@@ -105,8 +105,10 @@ int TimeEndCost(int calls) {
 int TimeWalkCost(int rounds) {
     if (rounds <= 0) return Usage();
     for (const WalkCostRound& round : MeasureWalkCost(rounds))
-        std::printf("small_check_us=%.1f large_check_us=%.1f large_read_us=%.1f cut_check_us=%.1f cut_read_us=%.1f\n",
-                    round.smallCheckUs, round.largeCheckUs, round.largeReadUs, round.cutCheckUs, round.cutReadUs);
+        std::printf("small_check_us=%.1f large_check_us=%.1f large_read_us=%.1f cut_check_us=%.1f cut_read_us=%.1f "
+                    "zero_tail_check_us=%.1f\n",
+                    round.smallCheckUs, round.largeCheckUs, round.largeReadUs, round.cutCheckUs, round.cutReadUs,
+                    round.zeroTailCheckUs);
     return 0;
 }
 

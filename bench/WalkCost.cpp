@@ -95,15 +95,19 @@ std::vector<WalkCostRound> MeasureWalkCost(int rounds) {
     const std::wstring small = scratch.FilePath(L"small.jpg");
     const std::wstring large = scratch.FilePath(L"large.jpg");
     const std::wstring cut = scratch.FilePath(L"cut.jpg");
+    const std::wstring zeroTail = scratch.FilePath(L"zero-tail.jpg");
     const std::string trailer = "\xFF\xD9"s + UndeclaredBlock();
     WriteJpeg(small, kSmallMegabytes, trailer);
     WriteJpeg(large, kLargeMegabytes, trailer);
     WriteJpeg(cut, kLargeMegabytes, "");
+    // An interrupted copy into a file of the photo's size: the rest are zeros.
+    WriteJpeg(zeroTail, kSmallMegabytes, std::string((kLargeMegabytes - kSmallMegabytes) << 20, '\0'));
     // A verdict other than the expected one would time another path of the check.
     for (const std::wstring& path : {small, large})
         if (!CheckImageEnds(path)) throw Error(L"the timing file fails the end check: " + path);
-    if (CheckImageEnds(cut)) throw Error(L"the image without its end passes the end check: " + cut);
-    for (const std::wstring& path : {small, large, cut}) ReadWholeFile(path);  // into the file cache
+    for (const std::wstring& path : {cut, zeroTail})
+        if (CheckImageEnds(path)) throw Error(L"the image without its end passes the end check: " + path);
+    for (const std::wstring& path : {small, large, cut, zeroTail}) ReadWholeFile(path);  // into the file cache
 
     std::vector<WalkCostRound> results;
     for (int round = 0; round < rounds; ++round) {
@@ -114,6 +118,7 @@ std::vector<WalkCostRound> MeasureWalkCost(int rounds) {
                           [&] { result.largeReadUs = PerCallUs([&] { ReadWholeFile(large); }); },
                           [&] { result.cutCheckUs = PerCallUs([&] { CheckImageEnds(cut); }); },
                           [&] { result.cutReadUs = PerCallUs([&] { ReadWholeFile(cut); }); },
+                          [&] { result.zeroTailCheckUs = PerCallUs([&] { CheckImageEnds(zeroTail); }); },
                       });
         results.push_back(result);
     }

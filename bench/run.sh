@@ -230,9 +230,10 @@ jpeg_mode() {
   echo "   50 MB cut off before its end) beside plain reads of them, per call, $rounds rounds"
   kestrune_pin wine "$baselines_exe" walkcost "$rounds" | tr -d '\r' >"$out/walkcost.txt"
   echo "-- large_check against small_check: the 50 MB file against the same layout at 1 MB (target <= 1.1 x);"
-  echo "   large_check against large_read, cut_check against cut_read: each against one plain read of its file (report; less is better):"
+  echo "   large_check against large_read, cut_check against cut_read: each against one plain read of its file (report; less is better);"
+  echo "   zero_tail_check against cut_check: 1 MB cut off in 50 MB of zeros against 50 MB cut off (a few reads more at most):"
   python3 "$root/bench/summarize.py" "$out/walkcost.txt" --pair large_check_us small_check_us \
-    --pair large_check_us large_read_us --pair cut_check_us cut_read_us
+    --pair large_check_us large_read_us --pair cut_check_us cut_read_us --pair zero_tail_check_us cut_check_us
 
   python3 "$root/bench/generate_phone_tree.py" "$trees/phone"
   python3 "$root/bench/generate_phone_tree.py" --cut "$trees/phone-cut"

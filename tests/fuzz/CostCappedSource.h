@@ -10,11 +10,14 @@ namespace kestrune::fuzz {
 // The most a judge may read of a file of this size, in calls and in bytes.
 // A file declares no part in fewer than 16 bytes (an MP entry; an XMP item or
 // a Samsung directory entry takes more), and finding where a part begins is
-// one read; the marker walk reads in chunks of 4 KB and more. So an honest
-// file costs a few reads plus at most one per 16 bytes. Of its bytes, the walk
-// reads each once, the Samsung directory and the file's last 4 KB at most
-// once more, each part a few: four times the file and 64 KB leave room to
-// spare. A judge that costs more reads what the file says again and again.
+// one read. So an honest file costs a few reads plus at most one per 16 bytes.
+// Of its bytes, the walk before the image reads each once, the look for the
+// image's end each at most twice, the file's last 16 KB and each part's
+// opening a few more: four times the file and 64 KB leave room to spare. A
+// judge that costs more reads what the file says again and again. The cap
+// grows with the input, which reaches 64 KB here, so it cannot see a cost
+// that grows with a file's size: the read-count tests (JpegReads) hold
+// layouts of gigabytes to a fixed bound.
 struct ReadCap {
     int64_t reads;
     int64_t bytes;

@@ -68,10 +68,12 @@ struct Item {
     std::string semantic;
     size_t length;
     size_t padding;
+    std::string lengthText = {};  // the length as the file writes it, where not in plain digits
 };
 
 // A motion photo's container directory, its properties as attributes or,
-// as some phones write them, as elements; older files name it GContainer.
+// as some phones write them, as elements; older files name it GContainer. A
+// prefix other than the usual ones is bound to the container's namespace.
 std::string ContainerXmp(const std::vector<Item>& items, bool asElements, const std::string& container = "Container",
                          const std::string& itemPrefix = "Item", size_t padding = 0) {
     std::string body = "<" + container + ":Directory><rdf:Seq>";
@@ -79,7 +81,7 @@ std::string ContainerXmp(const std::vector<Item>& items, bool asElements, const 
         const std::pair<const char*, std::string> properties[] = {
             {"Mime", item.mime},
             {"Semantic", item.semantic},
-            {"Length", std::to_string(item.length)},
+            {"Length", item.lengthText.empty() ? std::to_string(item.length) : item.lengthText},
             {"Padding", std::to_string(item.padding)}};
         body += "<rdf:li rdf:parseType=\"Resource\">";
         if (asElements) {
@@ -95,7 +97,12 @@ std::string ContainerXmp(const std::vector<Item>& items, bool asElements, const 
         body += "</rdf:li>";
     }
     body += "</rdf:Seq></" + container + ":Directory>" + std::string(padding, ' ');
-    return XmpSegment("GCamera:MotionPhoto=\"1\"", body);
+    std::string declarations;
+    if (container != "Container")
+        declarations += " xmlns:" + container + "=\"http://ns.google.com/photos/1.0/container/\"";
+    if (itemPrefix != "Item")
+        declarations += " xmlns:" + itemPrefix + "=\"http://ns.google.com/photos/1.0/container/item/\"";
+    return XmpSegment("GCamera:MotionPhoto=\"1\"" + declarations, body);
 }
 
 // A short MP4 file: its file-type box, then its data.
@@ -171,6 +178,52 @@ std::string StuffedScanData(size_t size, uint32_t seed) {
     return data;
 }
 
+// A photo whose MPF index places imageCount - 1 further images back to back
+// after it, each the progressive picture.
+std::string MpfChain(size_t imageCount) {
+    const std::string primary = Encoded(kBaselineJpeg);
+    const std::string further = Encoded(kProgressiveJpeg);
+    const size_t table = 8 + 2 + 12 + 4;  // header, tag count, one tag, next directory
+    const size_t tiffStart = 2 + 4 + 4;  // start marker, segment marker and length, "MPF\0"
+    const size_t firstOffset = primary.size() + 4 + 4 + table + imageCount * 16 - tiffStart;
+    std::string tiff = "II*\0"s + U32LE(8) + U16LE(1) + U16LE(0xB002) + U16LE(7) + U32LE(imageCount * 16) + U32LE(table) +
+                       U32LE(0) + U32LE(0x20030000) + U32LE(primary.size()) + U32LE(0) + U32LE(0);
+    std::string images;
+    for (size_t i = 1; i < imageCount; ++i) {
+        tiff += U32LE(0) + U32LE(further.size()) + U32LE(firstOffset + images.size()) + U32LE(0);
+        images += further;
+    }
+    return WithSegments(primary, Segment(0xE2, "MPF\0"s + tiff)) + images;
+}
+
+// Stale bytes of earlier files in a camera's last cluster after its photo:
+// zeros and stuffed FF 00 pairs first, which look like scan data, then text
+// and binary data with FF FF pairs up to the cluster's end.
+std::string StaleClusterSlack() {
+    std::string slack;
+    for (uint32_t seed = 5; slack.size() < 64 * 1024;) {
+        seed = seed * 1664525 + 1013904223;
+        slack += (seed >> 28) == 0 ? "\xFF\0"s : std::string(1 + (seed >> 24) % 40, '\0');
+    }
+    const std::string text = "DCIM/100CANON/IMG_0417.JPG 2026:07:14 18:02:33 Canon EOS R6 F2.8 1/250 ISO 400\r\n";
+    for (uint32_t seed = 9; slack.size() < 322 * 1024;) {
+        slack += text;
+        for (int i = 0; i < 120; ++i) {
+            seed = seed * 1664525 + 1013904223;
+            slack += static_cast<char>((seed >> 24) & 0x7F);
+        }
+        slack += "\xFF\xFF\xFF\xFF\x01\x02";
+    }
+    return slack;
+}
+
+// Text after an image that nothing declares, without an end marker in it.
+std::string TextTrailer(size_t size) {
+    std::string text;
+    while (text.size() < size) text += "Bearbeitet mit einem Werkzeug, das Protokollzeilen anhaengt. ";
+    return text.substr(0, size);
+}
+
 JpegLayout Whole(std::wstring name, std::string bytes) {
     return {std::move(name), std::move(bytes), true, Finding::Passes, {}};
 }
@@ -188,6 +241,29 @@ std::string PhotoWithLongScan(size_t scanBytes) {
     const size_t scan = MarkerAt(plain, 0xDA, 1);
     const size_t scanData = scan + 2 + ((static_cast<uint8_t>(plain[scan + 2]) << 8) | static_cast<uint8_t>(plain[scan + 3]));
     return plain.substr(0, scanData) + StuffedScanData(scanBytes, 7) + plain.substr(scanData);
+}
+
+PhotoPieces PhotoInPieces(const std::string& segments) {
+    const std::string plain = WithSegments(Encoded(kBaselineJpeg), segments);
+    const size_t scan = MarkerAt(plain, 0xDA, 1);
+    const size_t scanData = scan + 2 + ((static_cast<uint8_t>(plain[scan + 2]) << 8) | static_cast<uint8_t>(plain[scan + 3]));
+    return {plain.substr(0, scanData), StuffedScanData(64 * 1024, 7), plain.substr(scanData)};
+}
+
+std::string MotionPhotoXmp(const std::string& lengthText) {
+    return ContainerXmp({{"image/jpeg", "Primary", 0, 0}, {"video/mp4", "MotionPhoto", 0, 0, lengthText}}, false);
+}
+
+std::string MicroVideoXmp(const std::string& offsetText) {
+    return XmpSegment("GCamera:MicroVideo=\"1\" GCamera:MicroVideoVersion=\"1\" GCamera:MicroVideoOffset=\"" + offsetText + "\"",
+                      "");
+}
+
+std::string MpfIndex(uint32_t offset, uint32_t size) {
+    const std::string tiff = "II*\0"s + U32LE(8) + U16LE(1) + U16LE(0xB002) + U16LE(7) + U32LE(32) + U32LE(26) + U32LE(0) +
+                             U32LE(0x20030000) + U32LE(0) + U32LE(0) + U32LE(0) + U32LE(0) + U32LE(size) + U32LE(offset) +
+                             U32LE(0);
+    return Segment(0xE2, "MPF\0"s + tiff);
 }
 
 std::string MpfPhoto(size_t tagCount, size_t entryCount, size_t distinctSizes) {
@@ -267,6 +343,14 @@ std::vector<JpegLayout> JpegLayouts() {
     const std::string gainMapXmp =
         ContainerXmp({{"image/jpeg", "Primary", 0, 0}, {"image/jpeg", "GainMap", progressive.size(), 0}}, false);
     const std::string noScan = plain.substr(0, MarkerAt(plain, 0xDA, 1)) + "\xFF\xD9" + plain.substr(2);
+    auto motionWithLength = [&](const std::string& lengthText) {
+        return WithSegments(plain, MotionPhotoXmp(lengthText)) + mp4;
+    };
+    const std::string otherPrefix =
+        WithSegments(plain, ContainerXmp({{"image/jpeg", "Primary", 0, 0}, {"video/mp4", "MotionPhoto", mp4.size(), 0}},
+                                         false, "c", "ci")) + mp4;
+    const std::string mpfTen = MpfChain(10);
+    const std::string brokenMpfIndex = WithSegments(plain, Segment(0xE2, "MPF\0"s + "II*\0" + U32LE(900) + "no index"));
 
     return {
         // Whole photos, with whatever they carry after their image.
@@ -297,10 +381,18 @@ std::vector<JpegLayout> JpegLayouts() {
         Whole(L"long-scan-debug-block.jpg", longPhoto + debugBlock + std::string(30000, '\x11')),
         Whole(L"long-scan-zero-padded.jpg", longPhoto + std::string(600000, '\0')),
         Whole(L"long-scan-stale-scan.jpg", longPhoto + StuffedScanData(100000, 11)),
+        // A camera's last cluster, its slack scan-like only far from the file's end.
+        Whole(L"camera-cluster-slack.jpg", plain + StaleClusterSlack()),
+        Whole(L"erased-flash-padded.jpg", PaddedTo(plain, cluster, '\xFF')),
+        Whole(L"text-trailer.jpg", plain + TextTrailer(50000)),
+        Whole(L"container-other-prefix.jpg", otherPrefix),
+        Whole(L"mpf-ten-images.jpg", PaddedTo(mpfTen, mpfTen.size() + 100)),
 
         // Cut short, or declaring what is not there.
         Broken(L"cut-in-image.jpg", Cut(plain, plain.size() / 2), Finding::ImageCutOff),
         Broken(L"cut-in-image-zeros.jpg", PaddedTo(Cut(plain, plain.size() / 2), cluster), Finding::ImageCutOff),
+        Broken(L"cut-in-image-erased-flash.jpg", PaddedTo(Cut(plain, plain.size() / 2), cluster, '\xFF'),
+               Finding::ImageCutOff),
         Broken(L"progressive-cut-between-scans.jpg", Cut(progressive, thirdScan), Finding::ImageCutOff),
         Broken(L"restart-markers-cut.jpg", Cut(restarts, MarkerAt(restarts, 0xD3, 1) + 2), Finding::ImageCutOff),
         Broken(L"exif-thumbnail-cut-in-image.jpg", Cut(withThumbnail, withThumbnail.size() - 400), Finding::ImageCutOff),
@@ -325,8 +417,24 @@ std::vector<JpegLayout> JpegLayouts() {
         Lacking(L"mpf-second-image-zeroed.jpg", PaddedTo(Cut(mpf, mpf.size() - progressive.size()), mpf.size()),
                 DeclaredPart::MpfImage),
         Lacking(L"samsung-block-inside-image.jpg", samsungBlockInImage, DeclaredPart::SamsungBlock),
-        Broken(L"segment-overshoots-file.jpg", overshootingSegment, Finding::ImageCutOff),
+        // A segment's length that cannot be is a damaged start, not a cut.
+        Broken(L"segment-overshoots-file.jpg", overshootingSegment, Finding::HeaderDamaged),
+        Broken(L"segment-length-below-two.jpg", PaddedTo(WithSegments(plain, "\xFF\xFE\x00\x01"s), cluster),
+               Finding::HeaderDamaged),
+        Broken(L"cut-in-exif.jpg", Cut(withThumbnail, 200), Finding::HeaderDamaged),
+        // A length that is no number places its part past any file's end.
         Lacking(L"xmp-length-overshoots-file.jpg", overshootingXmp, DeclaredPart::MotionPhotoVideo),
+        Lacking(L"xmp-length-with-sign.jpg", motionWithLength("+" + std::to_string(mp4.size())),
+                DeclaredPart::MotionPhotoVideo),
+        Lacking(L"xmp-length-decimal.jpg", motionWithLength(std::to_string(mp4.size()) + ".0"),
+                DeclaredPart::MotionPhotoVideo),
+        Lacking(L"container-other-prefix-cut-in-video.jpg", Cut(otherPrefix, otherPrefix.size() - 300),
+                DeclaredPart::MotionPhotoVideo),
+        // Of a long MPF table the last images are looked at, where a cut lands.
+        Lacking(L"mpf-tenth-image-cut.jpg", Cut(mpfTen, mpfTen.size() - 300), DeclaredPart::MpfImage),
+        // An MPF index that cannot be read counts after the image is found whole.
+        Lacking(L"mpf-index-broken.jpg", PaddedTo(brokenMpfIndex, cluster), DeclaredPart::MpfImage),
+        Broken(L"mpf-index-broken-image-cut.jpg", Cut(brokenMpfIndex, brokenMpfIndex.size() - 400), Finding::ImageCutOff),
         // An end marker before any scan ends no image, whatever follows it.
         Broken(L"no-scan-before-end.jpg", PaddedTo(noScan, cluster), Finding::NoImageData),
         Broken(L"samsung-without-scan.jpg", noScan + timeStamp, Finding::NoImageData),

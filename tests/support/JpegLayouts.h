@@ -3,6 +3,7 @@
 #include "check/Verdict.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,22 @@ std::string WithPaddedXmp(const std::string& jpeg, size_t padding);
 // videoSize bytes (at least 32) after the primary image, back to back up to
 // the file's end; its packet holds padding bytes of white space.
 std::string ContainerPhoto(size_t itemCount, size_t videoSize, size_t padding);
+
+// The small picture in pieces, for files of any size made of them with the
+// scan data repeated (CountingBytes).
+struct PhotoPieces {
+    std::string start;     // up to its scan data, with segments of its own after its start marker
+    std::string scanData;  // a block of stuffed scan data, to be repeated
+    std::string end;       // the picture's own scan data and its end marker
+};
+PhotoPieces PhotoInPieces(const std::string& segments = {});
+
+// Segments that declare data after a photo's image: a container directory
+// whose video is lengthText bytes long, as the packet writes it; an older
+// motion photo's video offset from the file's end; an MPF index that places
+// one further image at offset from its TIFF header.
+std::string MotionPhotoXmp(const std::string& lengthText);
+std::string MicroVideoXmp(const std::string& offsetText);
+std::string MpfIndex(uint32_t offset, uint32_t size);
 
 }  // namespace kestrune::test

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace kestrune {
 namespace {
@@ -19,11 +22,15 @@ struct Judged {
     int64_t bytesRead;
 };
 
-Judged Judge(const std::string& bytes) {
-    CountingBytes source(bytes);
+Judged Judge(CountingBytes source) {
     const Verdict verdict = JudgeJpegImage(source, source.Size());
     return {verdict, source.reads, source.bytesRead};
 }
+
+Judged Judge(const std::string& bytes) { return Judge(CountingBytes(bytes)); }
+
+constexpr int64_t kMegabyte = 1 << 20;
+constexpr int64_t kGigabyte = int64_t{1} << 30;
 
 // A JPEG of up to 16 KB that the judge looks into is read once.
 TEST(JpegReads, ASmallFileIsReadOnce) {
@@ -49,7 +56,7 @@ TEST(JpegReads, APhotoWithDataAfterItsImageCostsTheSameWhateverItsSize) {
     EXPECT_TRUE(large.verdict.Passes());
     EXPECT_EQ(large.reads, small.reads);
     EXPECT_EQ(large.bytesRead, small.bytesRead);
-    EXPECT_LT(large.bytesRead, 80 * 1024);
+    EXPECT_LT(large.bytesRead, 128 * 1024);
 }
 
 // A motion photo costs three reads whatever its video's size: its last bytes,
@@ -67,6 +74,23 @@ TEST(JpegReads, AMotionPhotosImageEndAndVideoCostOneRead) {
     EXPECT_EQ(broken.verdict.part, DeclaredPart::MotionPhotoVideo);
 }
 
+// A Samsung photo costs two reads whatever its size: its last bytes, which
+// hold its trailer and the image's end, and the segments before its scan.
+TEST(JpegReads, ASamsungPhotoCostsItsTailAndItsStart) {
+    std::string plain, samsung;
+    for (const test::JpegLayout& layout : test::JpegLayouts()) {
+        if (layout.name == L"plain.jpg") plain = layout.bytes;
+        if (layout.name == L"samsung-time.jpg") samsung = layout.bytes;
+    }
+    ASSERT_TRUE(samsung.starts_with(plain));
+    const std::string trailer = samsung.substr(plain.size());
+    for (size_t scan : {1 << 20, 8 << 20}) {
+        const Judged judged = Judge(test::PhotoWithLongScan(scan) + trailer);
+        EXPECT_TRUE(judged.verdict.Passes());
+        EXPECT_EQ(judged.reads, 2);
+    }
+}
+
 // A cut photo's scan data runs on up to its end: a bounded stretch of it
 // shows that the image has no end there.
 TEST(JpegReads, ACutPhotoIsReadOnlyNearItsEnd) {
@@ -74,8 +98,8 @@ TEST(JpegReads, ACutPhotoIsReadOnlyNearItsEnd) {
     for (const std::string& cut : {photo.substr(0, photo.size() / 2), photo.substr(0, photo.size() / 2) + std::string(100000, '\0')}) {
         const Judged judged = Judge(cut);
         EXPECT_EQ(judged.verdict.finding, Finding::ImageCutOff);
-        EXPECT_LT(judged.bytesRead, 1 << 20);
-        EXPECT_LT(judged.reads, 16);
+        EXPECT_LT(judged.bytesRead, 640 * 1024);
+        EXPECT_LE(judged.reads, 8);
     }
 }
 
@@ -103,6 +127,113 @@ TEST(JpegReads, ACraftedFileCostsAFewReadsMoreThanAnHonestOne) {
     EXPECT_TRUE(craftedContainer.verdict.Passes());
     EXPECT_LE(craftedContainer.reads, honestContainer.reads + kFewReads);
     EXPECT_LE(craftedContainer.bytesRead, honestContainer.bytesRead + 16 * 1024);
+}
+
+// A file made of a photo's pieces, with `grown` bytes in the part that grows.
+struct GrowingLayout {
+    const char* name;
+    std::function<CountingBytes(int64_t grown)> make;
+    Finding finding;
+    DeclaredPart part = {};
+    int mostReads = 20;
+};
+
+CountingBytes PhotoThen(const test::PhotoPieces& photo, int64_t scanBytes) {
+    CountingBytes bytes;
+    bytes.Then(photo.start).Then(photo.scanData, scanBytes);
+    return bytes;
+}
+
+const std::string kText = "Protokoll einer Bearbeitung, angehaengt ohne Erklaerung. ";
+
+// Layouts that cost a read of the whole file or of its tail before the reads
+// were bounded: damaged, cut into a pre-sized file, odd, or declaring what is
+// not there. Each grows in one part; the verdicts are those of the walk that
+// read everything, except that data without an end marker after an image is
+// looked through for 1 MB only (see ImageEndBefore).
+std::vector<GrowingLayout> GrowingLayouts() {
+    const test::PhotoPieces plain = test::PhotoInPieces();
+    const test::PhotoPieces motion = test::PhotoInPieces(test::MotionPhotoXmp(std::to_string(3 * kMegabyte)));
+    const std::string appSegment = "\xFF\xE1\xFF\xFF" + std::string(0xFFFD, '\x11');
+    return {
+        {"cut photo, zeros to the end",
+         [=](int64_t grown) { return PhotoThen(plain, kMegabyte).Then(std::string(1, '\0'), grown); },
+         Finding::ImageCutOff},
+        {"cut photo, erased flash to the end",
+         [=](int64_t grown) { return PhotoThen(plain, kMegabyte).Then("\xFF", grown); }, Finding::ImageCutOff},
+        {"whole photo, zero padding",
+         [=](int64_t grown) { return PhotoThen(plain, kMegabyte).Then(plain.end).Then(std::string(1, '\0'), grown); },
+         Finding::Passes},
+        {"whole photo, undeclared trailer without an end marker",
+         [=](int64_t grown) { return PhotoThen(plain, kMegabyte).Then(plain.end).Then(kText, grown); },
+         Finding::ImageCutOff},
+        {"header, then data without an end marker",
+         [=](int64_t grown) { return CountingBytes(plain.start).Then(kText, grown); }, Finding::ImageCutOff},
+        {"motion photo cut inside its image",
+         [=](int64_t grown) { return PhotoThen(motion, grown); }, Finding::ImageCutOff},
+        {"stripped motion photo, its XMP declaring a video",
+         [=](int64_t grown) { return PhotoThen(motion, grown).Then(plain.end).Then("debug", 700); },
+         Finding::PartMissing, DeclaredPart::MotionPhotoVideo},
+        {"video length past the file's end",
+         [=](int64_t grown) {
+             return PhotoThen(test::PhotoInPieces(test::MotionPhotoXmp("999999999999")), grown).Then(plain.end).Then("ftyp", 800);
+         },
+         Finding::PartMissing, DeclaredPart::MotionPhotoVideo},
+        {"video offset past the file's end",
+         [=](int64_t grown) {
+             return PhotoThen(test::PhotoInPieces(test::MicroVideoXmp("999999999999")), grown).Then(plain.end).Then("ftyp", 800);
+         },
+         Finding::PartMissing, DeclaredPart::MotionPhotoVideo},
+        {"MPF image placed in the header",
+         [=](int64_t grown) {
+             return PhotoThen(test::PhotoInPieces(test::MpfIndex(16, 3000)), grown).Then(plain.end).Then("\x22", 100);
+         },
+         Finding::PartMissing, DeclaredPart::MpfImage},
+        {"start marker, then segments to the end",
+         [=](int64_t grown) {
+             return CountingBytes("\xFF\xD8").Then(appSegment, grown / 0x10001 * 0x10001);
+         },
+         // A read of 4 KB for each segment's header, up to the most a walk takes.
+         Finding::ImageCutOff, {}, 260},
+    };
+}
+
+// What each of these layouts costs does not grow with the part that grows: a
+// few reads and little more than the 1 MB an end is looked for in, at 2 MB
+// and at 1 GB alike.
+TEST(JpegReads, DamagedAndOddLayoutsCostAFewReadsWhateverTheirSize) {
+    constexpr int64_t kFewBytes = 3 * kMegabyte / 2;
+    for (const GrowingLayout& layout : GrowingLayouts()) {
+        SCOPED_TRACE(layout.name);
+        const Judged small = Judge(layout.make(2 * kMegabyte));
+        const Judged large = Judge(layout.make(kGigabyte));
+        for (const Judged& judged : {small, large}) {
+            EXPECT_EQ(judged.verdict.finding, layout.finding);
+            if (layout.finding == Finding::PartMissing) {
+                EXPECT_EQ(judged.verdict.part, layout.part);
+            }
+            EXPECT_LE(judged.reads, layout.mostReads);
+            EXPECT_LE(judged.bytesRead, kFewBytes);
+        }
+    }
+}
+
+// Offsets past 4 GB: a cut photo of 5 GB with a zero tail of 1 GB, as an
+// interrupted copy into a pre-sized file leaves it, and the same photo whole.
+TEST(JpegReads, AFileOfGigabytesIsJudgedInAFewReads) {
+    const test::PhotoPieces plain = test::PhotoInPieces();
+    CountingBytes cut = PhotoThen(plain, 5 * kGigabyte);
+    cut.Then(std::string(1, '\0'), kGigabyte);
+    CountingBytes whole = PhotoThen(plain, 5 * kGigabyte);
+    whole.Then(plain.end).Then(std::string(1, '\0'), kGigabyte);
+    const Judged cutJudged = Judge(std::move(cut));
+    const Judged wholeJudged = Judge(std::move(whole));
+    EXPECT_EQ(cutJudged.verdict.finding, Finding::ImageCutOff);
+    EXPECT_TRUE(wholeJudged.verdict.Passes());
+    for (const Judged& judged : {cutJudged, wholeJudged}) {
+        EXPECT_LE(judged.reads, 48);
+        EXPECT_LE(judged.bytesRead, 3 * kMegabyte);
+    }
 }
 
 }  // namespace

@@ -67,6 +67,10 @@ const std::string kErrorPage =
 const std::string kPlainErrorPage =
     "\xEF\xBB\xBF\r\n  <html>\r\n<head><title>403 Forbidden</title></head>\r\n<body></body>\r\n</html>\r\n";
 
+// How the reasons of a file in another format end: a picture's and anything else's.
+const std::wstring kMisnamed = L" (falsche Endung)";
+const std::wstring kNoPicture = L", kein Bild";
+
 struct ReasonCase {
     const wchar_t* name;
     std::string bytes;
@@ -75,8 +79,6 @@ struct ReasonCase {
 };
 
 std::vector<ReasonCase> FileCases() {
-    const std::wstring misnamed = L" (falsche Endung)";
-    const std::wstring noPicture = L", kein Bild";
     return {
         {L"empty.jpg", "", Finding::Empty, L"Leere Datei (0 Bytes)"},
         {L"empty.bmp", "", Finding::Empty, L"Leere Datei (0 Bytes)"},
@@ -84,21 +86,21 @@ std::vector<ReasonCase> FileCases() {
          L"Beginnt mit Nullbytes statt mit dem Dateikopf (nie ganz geschrieben?)"},
         {L"never-written.png", std::string(8, '\0') + kPngStart.substr(8), Finding::ZeroStart,
          L"Beginnt mit Nullbytes statt mit dem Dateikopf (nie ganz geschrieben?)"},
-        {L"jpeg.png", kJpegStart, Finding::OtherFormat, L"Ist eigentlich eine JPEG-Datei" + misnamed},
-        {L"png.jpg", kPngStart, Finding::OtherFormat, L"Ist eigentlich eine PNG-Datei" + misnamed},
-        {L"gif.png", kGif, Finding::OtherFormat, L"Ist eigentlich eine GIF-Datei" + misnamed},
-        {L"bmp.jpg", kBmpStart, Finding::OtherFormat, L"Ist eigentlich eine BMP-Datei" + misnamed},
-        {L"webp.jpg", kWebPStart, Finding::OtherFormat, L"Ist eigentlich eine WebP-Datei" + misnamed},
-        {L"heic.jpg", kHeicStart, Finding::OtherFormat, L"Ist eigentlich eine HEIC/HEIF-Datei" + misnamed},
-        {L"avif.jpeg", kAvifStart, Finding::OtherFormat, L"Ist eigentlich eine AVIF-Datei" + misnamed},
-        {L"avif-as-mif1.jpg", kAvifAsMif1Start, Finding::OtherFormat, L"Ist eigentlich eine AVIF-Datei" + misnamed},
-        {L"tiff.jpg", kTiffStart, Finding::OtherFormat, L"Ist eigentlich eine TIFF-Datei" + misnamed},
-        {L"tiff-big-endian.bmp", kBigEndianTiffStart, Finding::OtherFormat, L"Ist eigentlich eine TIFF-Datei" + misnamed},
-        {L"pdf.jpg", kPdfStart, Finding::OtherFormat, L"Ist eigentlich ein PDF-Dokument" + noPicture},
-        {L"error-page.jpg", kErrorPage, Finding::OtherFormat, L"Ist eigentlich eine HTML-Seite" + noPicture},
-        {L"plain-error-page.gif", kPlainErrorPage, Finding::OtherFormat, L"Ist eigentlich eine HTML-Seite" + noPicture},
-        {L"zip.jpg", kZipStart, Finding::OtherFormat, L"Ist eigentlich ein ZIP-Archiv" + noPicture},
-        {L"mp4.jpg", kMp4Start, Finding::OtherFormat, L"Ist eigentlich ein MP4-Video" + noPicture},
+        {L"jpeg.png", kJpegStart, Finding::OtherFormat, L"Ist eigentlich eine JPEG-Datei" + kMisnamed},
+        {L"png.jpg", kPngStart, Finding::OtherFormat, L"Ist eigentlich eine PNG-Datei" + kMisnamed},
+        {L"gif.png", kGif, Finding::OtherFormat, L"Ist eigentlich eine GIF-Datei" + kMisnamed},
+        {L"bmp.jpg", kBmpStart, Finding::OtherFormat, L"Ist eigentlich eine BMP-Datei" + kMisnamed},
+        {L"webp.jpg", kWebPStart, Finding::OtherFormat, L"Ist eigentlich eine WebP-Datei" + kMisnamed},
+        {L"heic.jpg", kHeicStart, Finding::OtherFormat, L"Ist eigentlich eine HEIC/HEIF-Datei" + kMisnamed},
+        {L"avif.jpeg", kAvifStart, Finding::OtherFormat, L"Ist eigentlich eine AVIF-Datei" + kMisnamed},
+        {L"avif-as-mif1.jpg", kAvifAsMif1Start, Finding::OtherFormat, L"Ist eigentlich eine AVIF-Datei" + kMisnamed},
+        {L"tiff.jpg", kTiffStart, Finding::OtherFormat, L"Ist eigentlich eine TIFF-Datei" + kMisnamed},
+        {L"tiff-big-endian.bmp", kBigEndianTiffStart, Finding::OtherFormat, L"Ist eigentlich eine TIFF-Datei" + kMisnamed},
+        {L"pdf.jpg", kPdfStart, Finding::OtherFormat, L"Ist eigentlich ein PDF-Dokument" + kNoPicture},
+        {L"error-page.jpg", kErrorPage, Finding::OtherFormat, L"Ist eigentlich eine HTML-Seite" + kNoPicture},
+        {L"plain-error-page.gif", kPlainErrorPage, Finding::OtherFormat, L"Ist eigentlich eine HTML-Seite" + kNoPicture},
+        {L"zip.jpg", kZipStart, Finding::OtherFormat, L"Ist eigentlich ein ZIP-Archiv" + kNoPicture},
+        {L"mp4.jpg", kMp4Start, Finding::OtherFormat, L"Ist eigentlich ein MP4-Video" + kNoPicture},
         // A camera's raw photo is an ISO media file too, but no video.
         {L"raw.jpg", "\0\0\0\x18" "ftypcrx \0\0\0\x01" "crx isom"s, Finding::StartDiffers,
          L"Der Dateianfang passt nicht zum Format der Endung"},
@@ -126,6 +128,9 @@ const JpegReasonCase kJpegCases[] = {
     {L"cut-in-image.jpg", Finding::ImageCutOff, L"Das Bild ist abgeschnitten: sein Ende fehlt in der Datei"},
     {L"no-scan-before-end.jpg", Finding::NoImageData, L"Die Datei enthält keine Bilddaten"},
     {L"google-motion-cut-in-video.jpg", Finding::PartMissing, L"Das Video des Bewegtfotos fehlt oder ist abgeschnitten"},
+    {L"segment-overshoots-file.jpg", Finding::HeaderDamaged,
+     L"Der Dateikopf ist beschädigt: ein Segment hat eine unmögliche Länge"},
+    {L"mpf-tenth-image-cut.jpg", Finding::PartMissing, L"Ein weiteres Bild der Datei (MPF) fehlt oder ist abgeschnitten"},
 };
 
 void ExpectReason(const std::wstring& path, Finding finding, const std::wstring& reason) {
@@ -173,31 +178,66 @@ TEST(Reasons, AFileHeldByAnotherProgramCannotBeOpenedInTheSystemsWords) {
     EXPECT_TRUE(JudgeImageFile(path).Passes());
 }
 
-// Every reason the check can give, once.
-std::vector<Verdict> EveryReason() {
-    std::vector<Verdict> verdicts;
-    for (int finding = static_cast<int>(Finding::CannotOpen); finding <= static_cast<int>(Finding::PartMissing);
-         ++finding) {
-        if (finding == static_cast<int>(Finding::OtherFormat) || finding == static_cast<int>(Finding::PartMissing))
-            continue;
-        verdicts.push_back(Suspect(static_cast<Finding>(finding), L".jpgx"));
+// Every reason the checks can give, once, with the sentence it reads as.
+struct ExpectedReason {
+    Verdict verdict;
+    std::wstring sentence;
+};
+
+std::vector<ExpectedReason> EveryReason() {
+    return {
+        {Suspect(Finding::CannotOpen, L"Zugriff verweigert"), L"Kann nicht geöffnet werden: Zugriff verweigert"},
+        {Suspect(Finding::CannotRead, L"Datenfehler (CRC-Prüfung)"), L"Kann nicht gelesen werden: Datenfehler (CRC-Prüfung)"},
+        {Suspect(Finding::NotChecked, L".jpgx"), L"Die Endung \u201E.jpgx\u201C wird nicht geprüft"},
+        {Suspect(Finding::NotChecked), L"Dateien ohne Endung werden nicht geprüft"},
+        {Suspect(Finding::Empty), L"Leere Datei (0 Bytes)"},
+        {Suspect(Finding::ZeroStart), L"Beginnt mit Nullbytes statt mit dem Dateikopf (nie ganz geschrieben?)"},
+        {RealFormat(FileFormat::Jpeg), L"Ist eigentlich eine JPEG-Datei" + kMisnamed},
+        {RealFormat(FileFormat::Gif), L"Ist eigentlich eine GIF-Datei" + kMisnamed},
+        {RealFormat(FileFormat::Png), L"Ist eigentlich eine PNG-Datei" + kMisnamed},
+        {RealFormat(FileFormat::Bmp), L"Ist eigentlich eine BMP-Datei" + kMisnamed},
+        {RealFormat(FileFormat::WebP), L"Ist eigentlich eine WebP-Datei" + kMisnamed},
+        {RealFormat(FileFormat::Heif), L"Ist eigentlich eine HEIC/HEIF-Datei" + kMisnamed},
+        {RealFormat(FileFormat::Avif), L"Ist eigentlich eine AVIF-Datei" + kMisnamed},
+        {RealFormat(FileFormat::Tiff), L"Ist eigentlich eine TIFF-Datei" + kMisnamed},
+        {RealFormat(FileFormat::Pdf), L"Ist eigentlich ein PDF-Dokument" + kNoPicture},
+        {RealFormat(FileFormat::Html), L"Ist eigentlich eine HTML-Seite" + kNoPicture},
+        {RealFormat(FileFormat::Zip), L"Ist eigentlich ein ZIP-Archiv" + kNoPicture},
+        {RealFormat(FileFormat::Mp4), L"Ist eigentlich ein MP4-Video" + kNoPicture},
+        {Suspect(Finding::StartDiffers), L"Der Dateianfang passt nicht zum Format der Endung"},
+        {Suspect(Finding::ImageCutOff), L"Das Bild ist abgeschnitten: sein Ende fehlt in der Datei"},
+        {Suspect(Finding::CutOrAppended), L"Das Bild ist abgeschnitten, oder an sein Ende wurden Daten angehängt"},
+        {Suspect(Finding::NoImageData), L"Die Datei enthält keine Bilddaten"},
+        {MissingPart(DeclaredPart::MotionPhotoVideo), L"Das Video des Bewegtfotos fehlt oder ist abgeschnitten"},
+        {MissingPart(DeclaredPart::ContainerItem),
+         L"Ein angehängter Teil des Fotos (XMP-Container) fehlt oder ist abgeschnitten"},
+        {MissingPart(DeclaredPart::SamsungBlock), L"Ein Block des Samsung-Anhangs fehlt oder ist abgeschnitten"},
+        {MissingPart(DeclaredPart::SamsungDirectory), L"Das Verzeichnis des Samsung-Anhangs ist beschädigt"},
+        {MissingPart(DeclaredPart::MpfImage), L"Ein weiteres Bild der Datei (MPF) fehlt oder ist abgeschnitten"},
+        {Suspect(Finding::HeaderDamaged), L"Der Dateikopf ist beschädigt: ein Segment hat eine unmögliche Länge"},
+        {DamageAt(Finding::DataDamaged, 40), L"Bilddaten ab etwa 40\u00A0% des Bildes beschädigt"},
+        {DamageAt(Finding::ZeroData, 75), L"Nullbytes statt Bilddaten ab etwa 75\u00A0% des Bildes"},
+        {DamageAt(Finding::DataEndsEarly, 90), L"Die Bilddaten enden vorzeitig, bei etwa 90\u00A0% des Bildes"},
+        {Suspect(Finding::ChecksumMismatch, L"IDAT"), L"Die Prüfsumme des PNG-Blocks \u201EIDAT\u201C stimmt nicht"},
+        {Suspect(Finding::StructureDamaged, L"Blocklänge"), L"Der Aufbau der Datei ist beschädigt: Blocklänge"},
+    };
+}
+
+TEST(Reasons, EachFindingAndMissingPartReadsAsItsSentence) {
+    for (const ExpectedReason& reason : EveryReason()) {
+        SCOPED_TRACE(reason.sentence);
+        EXPECT_EQ(ReasonText(reason.verdict), reason.sentence);
     }
-    for (int format = 0; format <= static_cast<int>(FileFormat::Mp4); ++format)
-        verdicts.push_back(RealFormat(static_cast<FileFormat>(format)));
-    for (int part = 0; part <= static_cast<int>(DeclaredPart::MpfImage); ++part)
-        verdicts.push_back(MissingPart(static_cast<DeclaredPart>(part)));
-    return verdicts;
 }
 
 // The console program's lines with reasons are encoded as a saved list is:
 // the reasons' umlauts and quotation marks fit code page 1252, so only a
 // name that does not fit makes the output UTF-8.
 TEST(ReasonLines, KeepTheSavedListsEncoding) {
-    for (const Verdict& verdict : EveryReason()) {
-        const std::wstring line = ReasonLine(L"D:\\Fotos\\Bäume.jpg", verdict);
+    for (const ExpectedReason& reason : EveryReason()) {
+        const std::wstring line = ReasonLine(L"D:\\Fotos\\Bäume.jpg", reason.verdict);
         SCOPED_TRACE(line);
-        EXPECT_EQ(line, L"D:\\Fotos\\Bäume.jpg\t" + ReasonText(verdict));
-        EXPECT_FALSE(ReasonText(verdict).empty());
+        EXPECT_EQ(line, L"D:\\Fotos\\Bäume.jpg\t" + reason.sentence);
         const std::string bytes = EncodeSavedList({line}, 1252);
         EXPECT_FALSE(bytes.starts_with("\xEF\xBB\xBF"));
         EXPECT_EQ(bytes.size(), line.size() + 2) << "one byte a character in code page 1252";
@@ -223,7 +263,7 @@ TEST(ReasonTable, KeepsEachReasonOnceAndStartsAfreshWhenCleared) {
     EXPECT_EQ(table.Add(Suspect(Finding::CannotOpen, L"Zugriff verweigert")), denied);
     EXPECT_EQ(table.Count(), 5u);
     EXPECT_EQ(table.Text(empty), L"Leere Datei (0 Bytes)");
-    EXPECT_EQ(table.Text(png), ReasonText(RealFormat(FileFormat::Png)));
+    EXPECT_EQ(table.Text(png), L"Ist eigentlich eine PNG-Datei (falsche Endung)");
     EXPECT_EQ(table.Text(held), L"Kann nicht geöffnet werden: Die Datei wird verwendet");
     EXPECT_EQ(table.Text(denied), L"Kann nicht geöffnet werden: Zugriff verweigert");
     EXPECT_EQ(table.Text(5), L"");
@@ -231,7 +271,7 @@ TEST(ReasonTable, KeepsEachReasonOnceAndStartsAfreshWhenCleared) {
     table.Clear();
     EXPECT_EQ(table.Count(), 0u);
     EXPECT_EQ(table.Text(empty), L"");
-    EXPECT_EQ(table.Text(table.Add(RealFormat(FileFormat::Png))), ReasonText(RealFormat(FileFormat::Png)));
+    EXPECT_EQ(table.Text(table.Add(RealFormat(FileFormat::Png))), L"Ist eigentlich eine PNG-Datei (falsche Endung)");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 namespace kestrune {
 
-ChunkedReader::ChunkedReader(ByteSource& file, int64_t size) : file_(file), size_(size), chunk_(kFirstChunk) {}
+ChunkedReader::ChunkedReader(ByteSource& file, int64_t size) : file_(file), size_(size) {}
 
 bool ChunkedReader::Fill(size_t count) {
     if (end_ - next_ >= count) return true;
@@ -27,7 +27,7 @@ bool ChunkedReader::Fill(size_t count) {
         if (got == 0) return false;
         end_ += got;
     }
-    chunk_ = std::min(chunk_ * 2, kLargestChunk);
+    chunk_ = kChunkAfterSkip;
     return true;
 }
 

@@ -9,19 +9,22 @@
 
 namespace kestrune {
 
-// Reads a file front to back through one buffer, a chunk at a time, so that a
-// walk over a large file holds one chunk in memory, never the file. Chunks
-// start small, as the first bytes of a file are mostly read a few at a time,
-// and grow while the reading goes on in order, up to a size that the
-// processor's cache still holds when the caller looks through it (larger
-// chunks read no faster, and are looked through more slowly).
+// Reads a file front to back through one buffer, for the walk over a JPEG's
+// segments before its image. The first read takes as much as the segments of
+// a phone's photo fill (an Exif segment with a small thumbnail and the tables
+// after it), so that they cost one read; larger first reads made a walk over
+// such photos slower under Wine than the read they save. A skip past what is held moves the position
+// without reading, and the read after it takes a small chunk only, enough for
+// the next segments' headers: a file made of large segments is not read whole
+// for the few bytes of each that the walk looks at.
 class ChunkedReader {
 public:
-    static constexpr size_t kFirstChunk = 4 * 1024;
-    static constexpr size_t kLargestChunk = 128 * 1024;
+    static constexpr size_t kFirstChunk = 16 * 1024;
+    static constexpr size_t kChunkAfterSkip = 4 * 1024;
 
     ChunkedReader(ByteSource& file, int64_t size);
 
+    int64_t Size() const { return size_; }
     // The file offset of the next byte.
     int64_t Position() const { return bufferOffset_ + static_cast<int64_t>(next_); }
     // The next byte, or -1 at the end of the file or when reading fails.
@@ -40,14 +43,13 @@ public:
     std::string_view Buffered() const { return {buffer_.data() + next_, end_ - next_}; }
 
 private:
-
     ByteSource& file_;
     int64_t size_;
     std::vector<char> buffer_;
     int64_t bufferOffset_ = 0;  // file offset of buffer_[0]
     size_t next_ = 0;           // position in the buffer
     size_t end_ = 0;            // bytes held in the buffer
-    size_t chunk_;
+    size_t chunk_ = kFirstChunk;
 };
 
 }  // namespace kestrune

@@ -22,6 +22,9 @@ public:
     // part's own opening, read together in one.
     void HoldAlso(int64_t start, size_t count);
 
+    // The file offset of the first byte held up front.
+    int64_t Held() const { return start_; }
+
     int64_t Size() const override { return size_; }
     void Seek(int64_t offset) override;
     size_t Read(void* buffer, size_t count) override;

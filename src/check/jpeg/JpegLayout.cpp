@@ -80,25 +80,29 @@ int64_t FirstPart(const std::vector<PlacedPart>& parts, int64_t size) {
     return first;
 }
 
-// Where the image whose scan data the walk has reached ends: looked for
+// Where the image whose scan data begins at scanData ends: looked for
 // backward from the first declared part, so that only what lies between the
-// image and that part is read. An image that does not end there runs on into
-// what the file declares after it, and the walk tells where, if anywhere.
-std::optional<int64_t> ImageEnd(HeldTail& file, ChunkedReader& reader, JpegMarkerWalk& walk,
-                                const std::vector<PlacedPart>& parts, int64_t size) {
-    const int64_t scanData = reader.Position();
+// image and that part is read. An image that does not end there leaves the
+// file a suspect either way, and its own end tells which fault it has: an
+// image's end there means the part is not where the file declares it, scan
+// data running on to it means the image is cut.
+std::optional<int64_t> ImageEnd(HeldTail& file, int64_t scanData, const std::vector<PlacedPart>& parts, int64_t size) {
     const int64_t firstPart = std::clamp(FirstPart(parts, size), scanData, size);
     // Where the image ends right before the first part, as it does in a whole
     // photo, the look for its end and the part's opening (a video's file-type
     // box, an image's start marker) cost one read.
-    if (firstPart < size - HeldTail::kSize) {
+    // Where the part lies in the held tail, as a Samsung trailer does, the
+    // look begins with the held bytes before it.
+    int64_t firstBlock = kImageEndFirstBlock;
+    if (firstPart < file.Held()) {
         const int64_t from = std::max(scanData, firstPart - kImageEndFirstBlock);
         file.HoldAlso(from, static_cast<size_t>(firstPart - from + kPartOpening));
+    } else if (firstPart > file.Held()) {
+        firstBlock = firstPart - file.Held();
     }
-    if (const std::optional<int64_t> end = ImageEndBefore(file, scanData, firstPart)) return end;
+    if (const std::optional<int64_t> end = ImageEndBefore(file, scanData, firstPart, firstBlock)) return end;
     if (firstPart == size) return std::nullopt;
-    reader.Skip(firstPart - scanData);
-    return walk.ToImageEnd();
+    return ImageEndBefore(file, scanData, size);
 }
 
 // Whether a declared part is where the file says, beginning as its kind begins.
@@ -118,27 +122,35 @@ bool IsThere(ByteSource& file, const PlacedPart& part, int64_t imageEnd, int64_t
 
 Verdict JudgeJpegImage(ByteSource& file, int64_t size) {
     HeldTail held(file, size);
-    const std::optional<SamsungTrailer> trailer = ReadSamsungTrailer(held, size);
-    if (trailer && !trailer->readable) return MissingPart(DeclaredPart::SamsungDirectory);
-
     ChunkedReader reader(held, size);
     JpegMarkerWalk walk(reader);
     const JpegHeaderSegments header = walk.UpToFirstScan();
+    switch (walk.Stopped()) {
+        case JpegMarkerWalk::Stop::FirstScan: break;
+        case JpegMarkerWalk::Stop::NoImage: return Suspect(Finding::NoImageData);
+        case JpegMarkerWalk::Stop::DamagedSegment: return Suspect(Finding::HeaderDamaged);
+        case JpegMarkerWalk::Stop::FileEnd:
+        case JpegMarkerWalk::Stop::TooManySegments: return Suspect(Finding::ImageCutOff);
+    }
 
+    // What the file declares after its image; a declaration that cannot be
+    // read counts once the image itself has been found whole.
     std::vector<PlacedPart> parts;
+    const std::optional<SamsungTrailer> trailer = ReadSamsungTrailer(held, size);
     if (trailer)
         for (const SamsungTrailer::Block& block : trailer->blocks)
             parts.push_back({block.start, block.end, Opening::Any, DeclaredPart::SamsungBlock});
     AddXmpParts(ReadXmpContainer(header.xmp), size, parts);
+    std::optional<std::vector<MpfImage>> images;
     if (!header.mpf.empty()) {
-        const std::optional<std::vector<MpfImage>> images = ReadMpfImages(header.mpf);
-        if (!images) return MissingPart(DeclaredPart::MpfImage);
-        AddMpfParts(*images, header.mpfOffset, parts);
+        images = ReadMpfImages(header.mpf);
+        if (images) AddMpfParts(*images, header.mpfOffset, parts);
     }
 
-    if (!walk.StoppedAtScan()) return Suspect(walk.FoundNoImage() ? Finding::NoImageData : Finding::ImageCutOff);
-    const std::optional<int64_t> imageEnd = ImageEnd(held, reader, walk, parts, size);
+    const std::optional<int64_t> imageEnd = ImageEnd(held, reader.Position(), parts, size);
     if (!imageEnd) return Suspect(Finding::ImageCutOff);
+    if (trailer && !trailer->readable) return MissingPart(DeclaredPart::SamsungDirectory);
+    if (!header.mpf.empty() && !images) return MissingPart(DeclaredPart::MpfImage);
     for (const PlacedPart& part : parts)
         if (!IsThere(held, part, *imageEnd, size)) return MissingPart(part.what);
     return {};

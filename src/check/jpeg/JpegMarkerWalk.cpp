@@ -12,6 +12,10 @@ constexpr int kStartOfScan = 0xDA;
 constexpr int kEndOfImage = 0xD9;
 constexpr int kApp1 = 0xE1;
 constexpr int kApp2 = 0xE2;
+// Photos carry a few dozen segments before their image, those with a depth
+// map in extended XMP a few hundred of 64 KB at most; a walk stops after as
+// many, so that a file of nothing but segments costs what such a photo costs.
+constexpr int kMostSegments = 256;
 
 constexpr std::string_view kXmpName("http://ns.adobe.com/xap/1.0/\0", 29);
 constexpr std::string_view kMpfName("MPF\0", 4);
@@ -25,50 +29,30 @@ bool StandsAlone(int marker) { return marker == 0x01 || IsRestart(marker) || mar
 
 JpegHeaderSegments JpegMarkerWalk::UpToFirstScan() {
     JpegHeaderSegments header;
-    WalkTo(Stop::FirstScan, &header);
+    stopped_ = Walk(header);
     return header;
 }
 
-std::optional<int64_t> JpegMarkerWalk::ToImageEnd() {
-    if (WalkTo(Stop::ImageEnd, nullptr) != Stop::ImageEnd) return std::nullopt;
-    return imageEnd_;
-}
-
-JpegMarkerWalk::Stop JpegMarkerWalk::WalkTo(Stop stopAt, JpegHeaderSegments* header) {
-    if (stopped_) return *stopped_;
-    const Stop stop = Walk(stopAt, header);
-    // Where the image or the file ended, a later call stops too.
-    if (stop != Stop::FirstScan) stopped_ = stop;
-    return stop;
-}
-
-JpegMarkerWalk::Stop JpegMarkerWalk::Walk(Stop stopAt, JpegHeaderSegments* header) {
-    for (;;) {
+JpegMarkerWalk::Stop JpegMarkerWalk::Walk(JpegHeaderSegments& header) {
+    for (int segments = 0; segments < kMostSegments; ++segments) {
         if (!SkipToMarker()) return Stop::FileEnd;
         reader_.Next();
         int marker = reader_.Next();
         while (marker == 0xFF) marker = reader_.Next();  // fill bytes
         if (marker < 0) return Stop::FileEnd;
-        // FF 00 is a data byte of a scan, a restart marker belongs to the scan too.
+        // FF 00 and the markers without a length are passed over, as decoders do.
         if (marker == 0x00 || StandsAlone(marker)) continue;
-        if (marker == kEndOfImage) {
-            // An end before any scan ends no image: there is none to end.
-            if (!pastFirstScan_) return Stop::NoImage;
-            imageEnd_ = reader_.Position();
-            return Stop::ImageEnd;
-        }
-        if (!Segment(marker, pastFirstScan_ ? nullptr : header)) return Stop::FileEnd;
-        if (marker == kStartOfScan && !pastFirstScan_) {
-            pastFirstScan_ = true;
-            if (stopAt == Stop::FirstScan) return Stop::FirstScan;
-        }
+        // An end before any scan ends no image: there is none to end.
+        if (marker == kEndOfImage) return Stop::NoImage;
+        if (const std::optional<Stop> stop = Segment(marker, header)) return *stop;
+        if (marker == kStartOfScan) return Stop::FirstScan;
     }
+    return Stop::TooManySegments;
 }
 
 bool JpegMarkerWalk::SkipToMarker() {
-    // Between segments a marker follows at once; in scan data the next FF
-    // that is neither a stuffed FF 00 nor a restart marker is looked for.
-    // Bytes that stray between segments are passed over, as decoders do.
+    // A marker follows a segment at once; bytes that stray between segments
+    // are passed over, as decoders do.
     for (;;) {
         if (!reader_.Fill(2)) return false;
         const std::string_view bytes = reader_.Buffered();
@@ -83,26 +67,28 @@ bool JpegMarkerWalk::SkipToMarker() {
     }
 }
 
-bool JpegMarkerWalk::Segment(int marker, JpegHeaderSegments* header) {
+std::optional<JpegMarkerWalk::Stop> JpegMarkerWalk::Segment(int marker, JpegHeaderSegments& header) {
     const std::string_view lengthBytes = reader_.Take(2);
-    if (lengthBytes.empty()) return false;
+    if (lengthBytes.empty()) return Stop::FileEnd;
     const int length = (static_cast<uint8_t>(lengthBytes[0]) << 8) | static_cast<uint8_t>(lengthBytes[1]);
-    if (length < 2) return false;
-    const size_t payload = static_cast<size_t>(length - 2);
-    if (header && (marker == kApp1 || marker == kApp2)) {
+    const int64_t payload = length - 2;
+    // A length that cannot hold itself, or that runs past the file, is no cut
+    // in the image: the file's start is damaged.
+    if (payload < 0 || reader_.Position() + payload > reader_.Size()) return Stop::DamagedSegment;
+    if (marker == kApp1 || marker == kApp2) {
         const std::string_view name = marker == kApp1 ? kXmpName : kMpfName;
-        std::string& kept = marker == kApp1 ? header->xmp : header->mpf;
-        if (kept.empty() && payload > name.size() && reader_.Peek(name.size()) == name) {
+        std::string& kept = marker == kApp1 ? header.xmp : header.mpf;
+        if (kept.empty() && payload > static_cast<int64_t>(name.size()) && reader_.Peek(name.size()) == name) {
             reader_.Skip(static_cast<int64_t>(name.size()));
-            if (marker == kApp2) header->mpfOffset = reader_.Position();
-            const std::string_view bytes = reader_.Take(payload - name.size());
-            if (bytes.empty()) return false;
+            if (marker == kApp2) header.mpfOffset = reader_.Position();
+            const std::string_view bytes = reader_.Take(static_cast<size_t>(payload) - name.size());
+            if (bytes.empty()) return Stop::FileEnd;
             kept.assign(bytes);
-            return true;
+            return std::nullopt;
         }
     }
-    reader_.Skip(static_cast<int64_t>(payload));
-    return true;
+    reader_.Skip(payload);
+    return std::nullopt;
 }
 
 }  // namespace kestrune

@@ -8,8 +8,9 @@ namespace {
 
 constexpr uint16_t kMpEntryTag = 0xB002;
 constexpr size_t kEntrySize = 16;
-// Cameras and phones store two to four images in one file; the entries past
-// these are not looked at, whatever a file claims.
+// Cameras and phones store two to four images in one file; of a longer table
+// the last entries are looked at, whatever a file claims: they place the
+// images furthest back, where a cut lands.
 constexpr uint32_t kMostEntries = 8;
 
 // Numbers in the segment's own byte order.
@@ -34,7 +35,7 @@ private:
     bool bigEndian_;
 };
 
-// The further images among the first count entries of the table, each once:
+// The further images among count entries from table on, each once:
 // entries that place an image at one offset are one image, as large as the
 // largest of them says.
 std::vector<MpfImage> Images(const TiffBytes& bytes, size_t table, size_t count) {
@@ -67,7 +68,9 @@ std::optional<std::vector<MpfImage>> ReadMpfImages(std::string_view tiff) {
         const uint32_t length = bytes.U32(tag + 4);
         const uint32_t entries = bytes.U32(tag + 8);
         if (length % kEntrySize != 0 || !bytes.Fits(entries, length)) return std::nullopt;
-        return Images(bytes, entries, std::min(length / kEntrySize, size_t{kMostEntries}));
+        const size_t count = length / kEntrySize;
+        const size_t looked = std::min(count, size_t{kMostEntries});
+        return Images(bytes, entries + (count - looked) * kEntrySize, looked);
     }
     return std::vector<MpfImage>{};
 }

@@ -15,7 +15,7 @@ struct MpfImage {
 
 // The further images of an MPF segment, given from its TIFF header on: the
 // entries of its first MP entry tag (B002) whose offset is not zero, among the
-// table's first eight, each offset once with the largest size given for it.
+// table's last eight, each offset once with the largest size given for it.
 // Nothing when the segment's structure cannot be read; no entries when it
 // lists none.
 std::optional<std::vector<MpfImage>> ReadMpfImages(std::string_view tiff);

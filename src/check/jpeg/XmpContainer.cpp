@@ -1,14 +1,24 @@
 #include "check/jpeg/XmpContainer.h"
 
+#include <algorithm>
 #include <cctype>
+#include <string>
+#include <vector>
 
 namespace kestrune {
 
 namespace {
 
+constexpr std::string_view kContainerNamespace = "http://ns.google.com/photos/1.0/container/";
+
 std::string_view LocalName(std::string_view qualified) {
     const size_t colon = qualified.find(':');
     return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+}
+
+std::string_view Prefix(std::string_view qualified) {
+    const size_t colon = qualified.find(':');
+    return colon == std::string_view::npos ? std::string_view() : qualified.substr(0, colon);
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -17,25 +27,32 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-// A decimal number; 0 when the text is none.
+// A length or an offset in plain decimal digits; 0 when none is given. Any
+// other text ("+3145752", "3145752.0") declares no place in any file, and so
+// is taken as a number past every file's end, as a number too large is.
 uint64_t Number(std::string_view text) {
+    constexpr uint64_t kPastAnyFile = UINT64_MAX;
     text = Trimmed(text);
     uint64_t value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9' || value > (UINT64_MAX - 9) / 10) return 0;
+        if (c < '0' || c > '9' || value > (UINT64_MAX - 9) / 10) return kPastAnyFile;
         value = value * 10 + static_cast<uint64_t>(c - '0');
     }
     return value;
-}
-
-bool IsDirectory(std::string_view qualified) {
-    return qualified == "Container:Directory" || qualified == "GContainer:Directory";
 }
 
 // Takes in the declarations as the packet's tags go by.
 class Reader {
 public:
     XmpContainer result;
+
+    // An attribute of a start tag that may bind a prefix to a namespace; the
+    // bindings are taken in as they go by, for the whole packet.
+    void Declaration(std::string_view name, std::string_view value) {
+        if (value != kContainerNamespace || (name != "xmlns" && Prefix(name) != "xmlns")) return;
+        const std::string_view prefix = name == "xmlns" ? std::string_view() : LocalName(name);
+        if (!IsContainerPrefix(prefix)) containerPrefixes_.emplace_back(prefix);
+    }
 
     void StartTag(std::string_view name) {
         if (IsDirectory(name)) {
@@ -64,13 +81,24 @@ public:
     }
 
 private:
+    // The directory is known by its namespace, whatever prefix a file gives it.
+    bool IsDirectory(std::string_view qualified) const {
+        return LocalName(qualified) == "Directory" && IsContainerPrefix(Prefix(qualified));
+    }
+    bool IsContainerPrefix(std::string_view prefix) const {
+        return std::find(containerPrefixes_.begin(), containerPrefixes_.end(), prefix) != containerPrefixes_.end();
+    }
+
     bool inDirectory_ = false;
+    std::vector<std::string> containerPrefixes_;
 };
 
 bool IsNameChar(char c) { return !std::isspace(static_cast<unsigned char>(c)) && c != '=' && c != '>' && c != '/'; }
 
-// Reads the attributes of a start tag, from just after its name up to its end.
-void Attributes(std::string_view tag, Reader& reader) {
+// Reads the attributes of a start tag, from just after its name up to its
+// end, and hands each to take.
+template <typename Take>
+void Attributes(std::string_view tag, const Take& take) {
     size_t at = 0;
     for (;;) {
         while (at < tag.size() && !IsNameChar(tag[at])) ++at;
@@ -85,7 +113,7 @@ void Attributes(std::string_view tag, Reader& reader) {
         if (at >= tag.size() || (tag[at] != '"' && tag[at] != '\'')) return;
         const size_t close = tag.find(tag[at], at + 1);
         if (close == std::string_view::npos) return;
-        reader.Property(name, tag.substr(at + 1, close - at - 1));
+        take(name, tag.substr(at + 1, close - at - 1));
         at = close + 1;
     }
 }
@@ -110,8 +138,10 @@ XmpContainer ReadXmpContainer(std::string_view xmp) {
         size_t nameEnd = 0;
         while (nameEnd < tag.size() && IsNameChar(tag[nameEnd])) ++nameEnd;
         const std::string_view name = tag.substr(0, nameEnd);
+        const std::string_view attributes = tag.substr(nameEnd);
+        Attributes(attributes, [&](std::string_view key, std::string_view value) { reader.Declaration(key, value); });
         reader.StartTag(name);
-        Attributes(tag.substr(nameEnd), reader);
+        Attributes(attributes, [&](std::string_view key, std::string_view value) { reader.Property(key, value); });
         if (empty) {
             reader.EndTag(name);
             continue;

@@ -15,10 +15,11 @@ struct ContainerItem {
 };
 
 // What a photo's XMP packet declares of data appended after its image: the
-// items of its container directory (Container:Directory, in older files
-// GContainer:Directory) in file order, the primary image first, or, in older
-// motion photos, the distance of the video from the file's end
-// (GCamera:MicroVideoOffset).
+// items of its container directory (the Directory of Google's container
+// namespace, whatever its prefix: Container, in older files GContainer) in
+// file order, the primary image first, or, in older motion photos, the
+// distance of the video from the file's end (GCamera:MicroVideoOffset). A
+// length or offset that is not plain digits is taken as past any file's end.
 struct XmpContainer {
     bool hasDirectory = false;
     std::vector<ContainerItem> items;
