@@ -1,6 +1,6 @@
 #include "AccessibleControl.h"
 #include "Driver.h"
-#include "ScanPhoto.h"
+#include "ThoroughJpegFixtures.h"
 #include "WindowTestFixtures.h"
 #include "ui/MainFormIds.h"
 
@@ -22,7 +22,7 @@ constexpr size_t kBlock = 4096;
 // The photo with a block of zeros, as a failed read leaves it, in the middle
 // of its scan data; its start and its end are untouched.
 std::string ZeroedInsideItsScan() {
-    std::string jpeg(reinterpret_cast<const char*>(kScanPhotoJpeg), sizeof kScanPhotoJpeg);
+    std::string jpeg(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline);
     const size_t marker = jpeg.find("\xFF\xDA");
     const size_t scan = marker + 2 + (static_cast<unsigned char>(jpeg[marker + 2]) << 8) +
                         static_cast<unsigned char>(jpeg[marker + 3]);
@@ -68,7 +68,7 @@ TEST(ThoroughCheck, TheTickedBoxListsAPhotoDamagedInsideItsScan) {
     Fixture fixture;
     const std::wstring damaged = fixture.Write(L"fotos\\damaged.jpg", ZeroedInsideItsScan());
     const std::wstring cut = fixture.Write(L"fotos\\cut.png", "bad");
-    fixture.Write(L"fotos\\whole.jpg", std::string(reinterpret_cast<const char*>(kScanPhotoJpeg), sizeof kScanPhotoJpeg));
+    fixture.Write(L"fotos\\whole.jpg", std::string(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline));
     RunningProgram program;
     ASSERT_TRUE(program.CheckFolder(fixture.Path() + L"fotos", 1));
     EXPECT_EQ(program.ListItems(), Entries{cut});
