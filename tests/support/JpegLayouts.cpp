@@ -424,7 +424,7 @@ std::vector<JpegLayout> JpegLayouts() {
         Broken(L"cut-in-exif.jpg", Cut(withThumbnail, 200), Finding::HeaderDamaged),
         // A length that is no number places its part past any file's end.
         Lacking(L"xmp-length-overshoots-file.jpg", overshootingXmp, DeclaredPart::MotionPhotoVideo),
-        Lacking(L"xmp-length-with-sign.jpg", motionWithLength("+" + std::to_string(mp4.size())),
+        Lacking(L"xmp-length-with-sign.jpg", motionWithLength("+"s + std::to_string(mp4.size())),
                 DeclaredPart::MotionPhotoVideo),
         Lacking(L"xmp-length-decimal.jpg", motionWithLength(std::to_string(mp4.size()) + ".0"),
                 DeclaredPart::MotionPhotoVideo),
