@@ -211,7 +211,7 @@ void TMainForm::CreateControls() {
         control.Create(parent, entry.placement);
         if (entry.hint) {
             ToolTip1.Add(control.Handle(), entry.hint);
-            if (entry.hintNames) SetAccessibleName(control.Handle(), entry.hint);
+            if (entry.icon != 0) SetAccessibleName(control.Handle(), entry.hint);
         }
     }
 }

@@ -28,7 +28,7 @@ constexpr wchar_t kThoroughHint[] =
 const ControlDescription kControls[] = {
     {Slot<&TMainForm::GroupBox1>, kWindow, {8, 8, 617, 89, L"Ordner angeben", ids::GroupBox1}, FontRole::Form, nullptr, false},
     {Slot<&TMainForm::Edit1>, kGroup1, {16, 32, 361, 21, L"", ids::Edit1}, FontRole::Form, nullptr, false},
-    {Slot<&TMainForm::Button5>, kGroup1, {384, 32, 27, 25, L"1", ids::Button5}, FontRole::Form, &TMainForm::Button5Click, true, KESTRUNE_FOLDER_ICON, kFolderHint, true},
+    {Slot<&TMainForm::Button5>, kGroup1, {384, 32, 27, 25, L"1", ids::Button5}, FontRole::Form, &TMainForm::Button5Click, true, KESTRUNE_FOLDER_ICON, kFolderHint},
     {Slot<&TMainForm::CheckBox1>, kGroup1, {16, 56, 209, 17, L"Unterordner miteinbeziehen", ids::CheckBox1}, FontRole::Form, nullptr, false},
     {Slot<&TMainForm::CheckBox2>, kGroup1, {232, 56, 145, 17, L"Gründlich prüfen", ids::CheckBox2}, FontRole::Form, nullptr, false, 0, kThoroughHint},
     {Slot<&TMainForm::Button1>, kGroup1, {432, 48, 169, 25, L"Dateien überprüfen ...", ids::Button1}, FontRole::Form, &TMainForm::Button1Click, false},
@@ -42,7 +42,7 @@ const ControlDescription kControls[] = {
 
     {Slot<&TMainForm::GroupBox4>, kWindow, {8, 336, 361, 105, L"Mögliche fehlerhafte Dateien verschieben nach", ids::GroupBox4}, FontRole::Form, nullptr, false},
     {Slot<&TMainForm::Edit2>, kGroup4, {16, 24, 297, 21, L"", ids::Edit2}, FontRole::Form, nullptr, false},
-    {Slot<&TMainForm::Button6>, kGroup4, {320, 24, 27, 25, L"1", ids::Button6}, FontRole::Form, &TMainForm::Button6Click, false, KESTRUNE_FOLDER_ICON, kFolderHint, true},
+    {Slot<&TMainForm::Button6>, kGroup4, {320, 24, 27, 25, L"1", ids::Button6}, FontRole::Form, &TMainForm::Button6Click, false, KESTRUNE_FOLDER_ICON, kFolderHint},
     {Slot<&TMainForm::Button4>, kGroup4, {176, 64, 169, 25, L"Dateien verschieben", ids::Button4}, FontRole::Form, &TMainForm::Button4Click, false},
 
     {Slot<&TMainForm::GroupBox3>, kWindow, {376, 336, 249, 105, L"Prüfmuster", ids::GroupBox3}, FontRole::Form, nullptr, false},

@@ -19,11 +19,10 @@ struct ControlDescription {
     void (TMainForm::*onClick)();
     bool isDefault;
     int icon = 0;  // shown instead of the caption on a button, see TButton::icon
-    // Shown as the control's tooltip; nullptr for none.
+    // Shown as the control's tooltip, and on a button with an icon, whose
+    // text does not say what it does, also its name for screen readers;
+    // nullptr for none.
     const wchar_t* hint = nullptr;
-    // Whether the hint is also the control's name for screen readers, for a
-    // control whose text does not say what it does.
-    bool hintNames = false;
 };
 
 // Parents before their children; within each parent, in tab order.

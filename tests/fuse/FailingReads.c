@@ -90,10 +90,10 @@ static int Release(const char* path, struct fuse_file_info* file) {
 }
 
 static int ParseRanges(char* text) {
-    for (char* spec = strtok(text, ","); spec; spec = strtok(NULL, ",")) {
+    for (char* range = strtok(text, ","); range; range = strtok(NULL, ",")) {
         long long from, to;
         char name[NAME_MAX + 1];
-        if (rangeCount == kMaxRanges || sscanf(spec, "%255[^:]:%lld:%lld", name, &from, &to) != 3) return -1;
+        if (rangeCount == kMaxRanges || sscanf(range, "%255[^:]:%lld:%lld", name, &from, &to) != 3) return -1;
         strcpy(ranges[rangeCount].name, name);
         ranges[rangeCount].from = (off_t)from;
         ranges[rangeCount].to = (off_t)to;

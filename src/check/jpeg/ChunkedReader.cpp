@@ -27,7 +27,7 @@ bool ChunkedReader::Fill(size_t count) {
         if (got == 0) return false;
         end_ += got;
     }
-    chunk_ = kChunkAfterSkip;
+    chunk_ = kLaterChunk;
     return true;
 }
 

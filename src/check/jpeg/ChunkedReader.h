@@ -13,14 +13,15 @@ namespace kestrune {
 // segments before its image. The first read takes as much as the segments of
 // a phone's photo fill (an Exif segment with a small thumbnail and the tables
 // after it), so that they cost one read; larger first reads made a walk over
-// such photos slower under Wine than the read they save. A skip past what is held moves the position
-// without reading, and the read after it takes a small chunk only, enough for
-// the next segments' headers: a file made of large segments is not read whole
-// for the few bytes of each that the walk looks at.
+// such photos slower under Wine than the read they save. A skip past what is
+// held moves the position without reading, and every read after the first
+// takes a small chunk only, enough for the next segments' headers: a file
+// made of large segments is not read whole for the few bytes of each that the
+// walk looks at.
 class ChunkedReader {
 public:
     static constexpr size_t kFirstChunk = 16 * 1024;
-    static constexpr size_t kChunkAfterSkip = 4 * 1024;
+    static constexpr size_t kLaterChunk = 4 * 1024;
 
     ChunkedReader(ByteSource& file, int64_t size);
 

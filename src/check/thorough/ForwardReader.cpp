@@ -12,7 +12,7 @@ bool ForwardReader::Fill(size_t count) {
     if (kept >= count) return true;
     const int64_t position = Position();
     const int64_t left = size_ - position;
-    if (left < static_cast<int64_t>(count)) return false;
+    if (left <= static_cast<int64_t>(kept)) return false;
     const size_t wanted = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(kBlockBytes + kept)));
     if (buffer_.size() < wanted) buffer_.resize(std::max(wanted, std::min(buffer_.size() * 2, kBlockBytes * 2)));
     std::memmove(buffer_.data(), buffer_.data() + next_, kept);

@@ -28,7 +28,8 @@ public:
     // Moves past count bytes of those held.
     void Consume(size_t count) { next_ += count; }
     // Makes at least count bytes (at most kBlockBytes) available, reading a
-    // whole block where the file has one; false when the file ends first.
+    // whole block where the file has one; false when the file ends first,
+    // with what is left of it available.
     bool Fill(size_t count);
     // The next byte, or -1 at the end of the file.
     int Next() {

@@ -13,7 +13,7 @@ EntropySource::Window EntropySource::RefillSlowly(uint64_t bits, int count) {
             count = 64;
             break;
         }
-        if (file_.Available() < 2 && !file_.Fill(2)) file_.Fill(1);
+        if (file_.Available() < 2) file_.Fill(2);
         const size_t available = file_.Available();
         const uint8_t* data = file_.Data();
         const int byte = available == 0 ? -1 : data[0];
@@ -49,7 +49,7 @@ int64_t EntropySource::FinishAtMarker(int dataBits, int64_t most) {
     int64_t extra = std::max(0, dataBits) / 8;
     padding_ = 0;
     while (!atMarker_ && extra <= most) {
-        if (file_.Available() < 2 && !file_.Fill(2)) file_.Fill(1);
+        if (file_.Available() < 2) file_.Fill(2);
         if (file_.Available() < 2) {
             marker_ = -1;
             return -1;
@@ -68,12 +68,6 @@ int64_t EntropySource::FinishAtMarker(int dataBits, int64_t most) {
     }
     if (extra <= most && marker_ < 0) return -1;
     return extra;
-}
-
-bool EntropySource::ZerosAhead() {
-    if (atMarker_ || !file_.Fill(kZeroRunBytes)) return false;
-    const uint8_t* data = file_.Data();
-    return std::all_of(data, data + kZeroRunBytes, [](uint8_t byte) { return byte == 0; });
 }
 
 void EntropySource::RestartAfterMarker() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/thorough/ForwardReader.h"
+#include "check/thorough/ZeroRun.h"
 #include "check/thorough/jpeg/HuffmanTable.h"
 
 #include <cstdint>
@@ -44,12 +45,13 @@ public:
             zeroBytes_ = 0;
             return;
         }
-        if (zeroBytes_ < kZeroRunBytes && zeroBytes_ + zeros >= kZeroRunBytes) zeroRunSeen_ = true;
-        zeroBytes_ = zeroBytes_ + zeros < kZeroRunBytes ? zeroBytes_ + zeros : kZeroRunBytes;
+        constexpr int kRun = static_cast<int>(kZeroRunBytes);
+        if (zeroBytes_ < kRun && zeroBytes_ + zeros >= kRun) zeroRunSeen_ = true;
+        zeroBytes_ = zeroBytes_ + zeros < kRun ? zeroBytes_ + zeros : kRun;
     }
     // Whether the bytes about to be read are a run of zero bytes, long enough
     // not to be image data.
-    bool ZerosAhead();
+    bool ZerosAhead() { return !atMarker_ && kestrune::ZerosAhead(file_); }
     // Whether a run of zero bytes, long enough not to be image data, began
     // since the last call; reading runs ahead of decoding by a few bytes only.
     bool TakeZeroRun() {
@@ -59,8 +61,6 @@ public:
     }
 
 private:
-    static constexpr int kZeroRunBytes = 32;
-
     ForwardReader& file_;
     int padding_ = 0;
     bool atMarker_ = false;

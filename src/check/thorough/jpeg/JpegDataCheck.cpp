@@ -99,7 +99,7 @@ Verdict JpegDataWalk::Run() {
             file_.Skip(payload);  // application data, comments, and what decoders pass over
             continue;
         }
-        file_.Fill(static_cast<size_t>(payload));
+        if (!file_.Fill(static_cast<size_t>(payload))) return Broken(L"Segment reicht über das Dateiende");
         const uint8_t* data = file_.Data();
         Verdict verdict;
         JpegScan scan;
