@@ -27,8 +27,8 @@
 #include "WalkCost.h"
 #include "WineCpu.h"
 
-#include "check/CheckRun.h"
-#include "check/FolderListing.h"
+#include "check/run/CheckRun.h"
+#include "check/run/FolderListing.h"
 #include "platform/Error.h"
 #include "platform/FileServices.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "check/CheckRunHost.h"
+#include "check/run/CheckRunHost.h"
 
 #include <string>
 #include <utility>

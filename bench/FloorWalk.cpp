@@ -1,6 +1,6 @@
 #include "FloorWalk.h"
 
-#include "check/ImageMasks.h"
+#include "check/run/ImageMasks.h"
 #include "platform/FileServices.h"
 #include "platform/FolderSearch.h"
 #include "platform/PathText.h"

@@ -1,6 +1,6 @@
 #include "console/ConsoleCheckRunHost.h"
 
-#include "check/CheckedAmount.h"
+#include "check/run/CheckedAmount.h"
 #include "console/ReasonLine.h"
 #include "platform/Error.h"
 

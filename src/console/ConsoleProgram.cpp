@@ -1,7 +1,7 @@
 #include "console/ConsoleProgram.h"
 
 #include "actions/SavedList.h"
-#include "check/CheckRun.h"
+#include "check/run/CheckRun.h"
 #include "console/ConsoleArguments.h"
 #include "console/ConsoleCheckRunHost.h"
 #include "console/StandardStream.h"

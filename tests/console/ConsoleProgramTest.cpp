@@ -1,5 +1,5 @@
 #include "actions/SavedList.h"
-#include "check/CheckRun.h"
+#include "check/run/CheckRun.h"
 #include "platform/Error.h"
 #include "platform/UniqueHandle.h"
 

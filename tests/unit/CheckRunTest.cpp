@@ -1,6 +1,6 @@
-#include "check/CheckRun.h"
-#include "check/CheckedAmount.h"
-#include "check/EventPacer.h"
+#include "check/run/CheckRun.h"
+#include "check/run/CheckedAmount.h"
+#include "check/run/EventPacer.h"
 #include "platform/Error.h"
 
 #include "JpegLayouts.h"

@@ -1,4 +1,4 @@
-#include "check/ImageMasks.h"
+#include "check/run/ImageMasks.h"
 
 #include "platform/PathText.h"
 

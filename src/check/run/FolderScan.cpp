@@ -1,4 +1,4 @@
-#include "check/FolderScan.h"
+#include "check/run/FolderScan.h"
 
 #include "platform/FileServices.h"
 #include "platform/PathText.h"

@@ -1,4 +1,4 @@
-#include "check/FolderListing.h"
+#include "check/run/FolderListing.h"
 
 #include "platform/FolderSearch.h"
 

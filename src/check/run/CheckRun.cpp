@@ -1,9 +1,9 @@
-#include "check/CheckRun.h"
+#include "check/run/CheckRun.h"
 
-#include "check/EventPacer.h"
-#include "check/FileJudging.h"
-#include "check/FolderScan.h"
-#include "check/ImageMasks.h"
+#include "check/run/EventPacer.h"
+#include "check/run/FileJudging.h"
+#include "check/run/FolderScan.h"
+#include "check/run/ImageMasks.h"
 #include "platform/InputLock.h"
 #include "platform/PathText.h"
 

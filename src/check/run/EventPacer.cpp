@@ -1,4 +1,4 @@
-#include "check/EventPacer.h"
+#include "check/run/EventPacer.h"
 
 #include <windows.h>
 

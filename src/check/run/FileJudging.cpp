@@ -1,4 +1,4 @@
-#include "check/FileJudging.h"
+#include "check/run/FileJudging.h"
 
 #include "check/ImageEnds.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "check/CheckRunHost.h"
-#include "check/EventPacer.h"
-#include "check/OrderedJudgements.h"
+#include "check/run/CheckRunHost.h"
+#include "check/run/EventPacer.h"
+#include "check/run/OrderedJudgements.h"
 
 #include <chrono>
 #include <cstddef>

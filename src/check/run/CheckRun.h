@@ -1,7 +1,7 @@
 #pragma once
 
-#include "check/CheckRunHost.h"
-#include "check/FolderListing.h"
+#include "check/run/CheckRunHost.h"
+#include "check/run/FolderListing.h"
 
 namespace kestrune {
 

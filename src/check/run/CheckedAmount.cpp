@@ -1,4 +1,4 @@
-#include "check/CheckedAmount.h"
+#include "check/run/CheckedAmount.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "check/OrderedJudgements.h"
+#include "check/run/OrderedJudgements.h"
 
 #include <windows.h>
 

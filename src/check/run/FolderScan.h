@@ -1,9 +1,9 @@
 #pragma once
 
-#include "check/CheckRunHost.h"
-#include "check/EventPacer.h"
-#include "check/FileJudging.h"
-#include "check/FolderListing.h"
+#include "check/run/CheckRunHost.h"
+#include "check/run/EventPacer.h"
+#include "check/run/FileJudging.h"
+#include "check/run/FolderListing.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "check/ImageMasks.h"
+#include "check/run/ImageMasks.h"
 #include "platform/FileServices.h"
 
 #include <cstdint>
