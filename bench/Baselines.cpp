@@ -5,7 +5,9 @@
 //   kestrune_baselines fivepass FOLDER   the check run walking the tree once per mask
 //   kestrune_baselines run FOLDER        the check run as the program makes it
 //   kestrune_baselines console FOLDER    KestruneKonsole.exe checking it, start to end
-//   kestrune_baselines thorough FOLDER   the same with /V, and its peak working set
+//   kestrune_baselines thorough FOLDER [PROGRAM]
+//                                        the same with /V, and its peak working set; PROGRAM
+//                                        is another build's KestruneKonsole.exe to time instead
 //   kestrune_baselines readall FOLDER    one plain read of every byte of every file
 //   kestrune_baselines endcost [CALLS]   the end check per call, 1 KB against 100 MB
 //   kestrune_baselines walkcost [ROUNDS] the end check of JPEGs not ending in their end
@@ -69,6 +71,7 @@ constexpr WalkMode kWalkModes[] = {
 int Usage() {
     std::fprintf(stderr,
                  "usage: kestrune_baselines floor|fivepass|run|readall|console|thorough FOLDER\n"
+                 "       kestrune_baselines thorough FOLDER PROGRAM\n"
                  "       kestrune_baselines endcost [CALLS]\n"
                  "       kestrune_baselines walkcost [ROUNDS]\n"
                  "       kestrune_baselines phonekinds FOLDER [ROUND]\n"
@@ -138,7 +141,8 @@ int Main(int argc, wchar_t** argv) {
     if (mode == L"phonewalk" && (argc == 4 || argc == 5))
         return TimePhoneWalk(argv[2], argv[3], argc == 5 ? _wtoi(argv[4]) : 0);
     if (mode == L"console" && argc == 3) return TimeConsoleRun(argv[2]);
-    if (mode == L"thorough" && argc == 3) return TimeConsoleRun(argv[2], L"/V", "thorough");
+    if (mode == L"thorough" && (argc == 3 || argc == 4))
+        return TimeConsoleRun(argv[2], L"/V", "thorough", argc == 4 ? argv[3] : L"");
     for (const WalkMode& walk : kWalkModes)
         if (mode == std::wstring(walk.name.begin(), walk.name.end()) && argc == 3) return TimeWalk(walk, argv[2]);
     return Usage();

@@ -18,9 +18,9 @@ namespace {
 
 constexpr DWORD kMemoryPollMs = 50;
 
-// The console program's Windows path; the build names it by its Unix path.
-std::wstring ConsoleProgram() {
-    std::wstring path = std::wstring(L"Z:") + KESTRUNE_KONSOLE_EXE_W;
+// A Unix path as Wine's Z: drive shows it.
+std::wstring WindowsPath(const std::wstring& unixPath) {
+    std::wstring path = L"Z:" + unixPath;
     std::replace(path.begin(), path.end(), L'/', L'\\');
     return path;
 }
@@ -38,7 +38,8 @@ size_t CountLines(HANDLE file) {
 
 }  // namespace
 
-int TimeConsoleRun(const std::wstring& folder, const std::wstring& options, const char* name) {
+int TimeConsoleRun(const std::wstring& folder, const std::wstring& options, const char* name,
+                   const std::wstring& otherProgram) {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -51,7 +52,8 @@ int TimeConsoleRun(const std::wstring& folder, const std::wstring& options, cons
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = output.Get();
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    const std::wstring program = ConsoleProgram();
+    // The build names its console program by its Unix path.
+    const std::wstring program = otherProgram.empty() ? WindowsPath(KESTRUNE_KONSOLE_EXE_W) : otherProgram;
     std::wstring commandLine = L"\"" + program + L"\" \"" + folder + L"\" " + options;
 
     const WineCpu server("wineserver");

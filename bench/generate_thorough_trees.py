@@ -1,108 +1,284 @@
 #!/usr/bin/env python3
-"""Writes the trees of the thorough bench: generate_thorough_trees.py FOLDER
+"""Writes the trees of the thorough bench: generate_thorough_trees.py FOLDER [--scale S]
 
-  FOLDER/camera  camera-like photos that Debian's cjpeg encodes from pictures of
-                 our own: 12 and 24 megapixels, baseline, optimised, with restart
-                 intervals and progressive, 4:2:0 and 4:4:4
-  FOLDER/png     PNGs of 4 to 12 megapixels, RGB and grey, written with zlib
-  FOLDER/big-jpeg  one 100-megapixel progressive JPEG
-  FOLDER/big-png   one 20,000 x 20,000 PNG
+  FOLDER/archive/jpeg  photos as an archive holds them, encoded by Debian's cjpeg:
+                       0.3 to 50 megapixels, baseline, optimised, progressive,
+                       with restart intervals, 4:4:4 and grey; the camera-sized
+                       ones with an Exif block and its thumbnail; a third with a
+                       trailer after the image (a Samsung time stamp, or a
+                       motion photo's video)
+  FOLDER/archive/png   PNGs of 1 KB to 50 MB written by ImageMagick: icons,
+                       web pictures, screenshots and photos; 8 and 16 bit,
+                       palette, grey, grey and RGB with alpha, interlaced or not
+  FOLDER/archive/gif   GIFs, still and animated, interlaced or not
+  FOLDER/archive/bmp   BMPs of 1, 4, 8 (also run-length coded), 24 and 32 bit
+  FOLDER/crafted       one folder per crafted input: eob-runs (a progressive JPEG
+                       of 1,500 refining scans of end-of-band runs), zero-tail
+                       (8 KB of a photo, then 1 GB of zeros, sparse), ff-tail
+                       (8 KB of a photo, then 256 MB of FF bytes); beside them
+                       photos (real photos of the jpeg tree) and empty (nothing:
+                       what starting the program costs)
+  FOLDER/big-jpeg      one 100-megapixel progressive JPEG   } for the peak
+  FOLDER/big-png       one 20,000 x 20,000 grey PNG         } working set
 
-Each is written once; FOLDER/NAME.stamp records what wrote it, as for
-generate_tree.py. The pictures are soft bands under a fixed speckle, so their
-image data is as dense as a photo's rather than flat or noise.
+The pictures are mosaics of photo-like tiles (pictures.py), rendered once into
+FOLDER/tiles. --scale multiplies the number of files of each repeated kind
+(at least one of each stays). Each tree is written once; FOLDER/NAME.stamp
+records what wrote it, as for generate_tree.py.
 """
+import argparse
+import hashlib
+import random
+import shutil
 import struct
-import subprocess
-import sys
 import zlib
 from pathlib import Path
 
+import crafted_images
+import pictures
+from generate_phone_tree import motion_xmp, mp4, samsung_trailer, segment
 from generate_tree import write_once
 
-# name, width, height, cjpeg options
-CAMERA = [
-    (f"{kind}-{n}.jpg", width, height, options)
-    for n, (width, height) in enumerate([(4000, 3000), (6000, 4000), (4000, 3000)])
-    for kind, options in [
-        ("baseline", ["-quality", "92"]),
-        ("optimised", ["-quality", "92", "-optimize"]),
-        ("restart", ["-quality", "92", "-restart", "16"]),
-        ("progressive", ["-quality", "92", "-progressive"]),
-        ("full-chroma", ["-quality", "95", "-sample", "1x1"]),
-    ]
+HERE = Path(__file__).parent
+
+# (width, height, files): from web pictures to 50-megapixel panoramas.
+JPEG_SIZES = [(640, 480, 90), (1024, 768, 50), (1600, 1200, 30), (2592, 1944, 16), (4032, 3024, 20),
+              (6000, 4000, 4), (8192, 6144, 2)]
+# Seven kinds against three trailers: every kind meets every trailer.
+JPEG_KINDS = [
+    ("baseline", ["-quality", "90"], 3),
+    ("progressive", ["-quality", "90", "-progressive"], 3),
+    ("optimised", ["-quality", "92", "-optimize"], 3),
+    ("restart", ["-quality", "90", "-restart", "1"], 3),
+    ("progressive-restart", ["-quality", "88", "-progressive", "-restart", "64B"], 3),
+    ("full-chroma", ["-quality", "95", "-sample", "1x1"], 3),
+    ("grey", ["-quality", "90"], 1),
 ]
-# name, width, height, colour type (2 RGB, 0 grey)
-PNGS = [(f"png-{n}.png", width, height, colour)
-        for n, (width, height, colour) in enumerate([(4000, 3000, 2), (3000, 2000, 2), (4000, 3000, 0),
-                                                     (2000, 2000, 2), (4000, 3000, 2), (3000, 4000, 0)])]
+TRAILERS = ("none", "samsung", "motion")
+EXIF_FROM_PIXELS = 1_000_000  # camera-sized photos carry an Exif block
+
+SIXTEEN_BIT = ["-depth", "16", "-attenuate", "0.3", "+noise", "Gaussian"]  # fills the low byte as a sensor does
+PALETTE = ["+dither", "-colors", "256"]
+# name: (ImageMagick options, output, channels fed)
+PNG_KINDS = {
+    "rgb": ([], "PNG24:{}", 3),
+    "rgb-interlaced": (["-interlace", "PNG"], "PNG24:{}", 3),
+    "rgba": (["-alpha", "copy"], "PNG32:{}", 3),
+    "palette": (PALETTE, "PNG8:{}", 3),
+    "palette-interlaced": (["+dither", "-colors", "64", "-interlace", "PNG"], "PNG8:{}", 3),
+    "grey": (["-define", "png:color-type=0", "-define", "png:bit-depth=8"], "PNG:{}", 1),
+    "grey-alpha": (["-alpha", "copy", "-define", "png:color-type=4", "-define", "png:bit-depth=8"], "PNG:{}", 1),
+    "grey16": (SIXTEEN_BIT + ["-define", "png:color-type=0", "-define", "png:bit-depth=16"], "PNG:{}", 1),
+    "rgb16": (SIXTEEN_BIT, "PNG48:{}", 3),
+    "rgba16": (SIXTEEN_BIT + ["-alpha", "copy"], "PNG64:{}", 3),
+    "rgb16-interlaced": (SIXTEEN_BIT + ["-interlace", "PNG"], "PNG48:{}", 3),
+    # Flat areas and few colours, as a screen shot has them.
+    "screenshot": (["-sample", "12.5%", "-sample", "800%", "-posterize", "5"], "PNG24:{}", 3),
+    "screenshot-palette": (["-sample", "12.5%", "-sample", "800%", "-posterize", "5"], "PNG8:{}", 3),
+}
+# (folder, sizes cycled, kinds cycled, files)
+PNG_GROUPS = [
+    ("icons", [(16, 16), (24, 24), (32, 32), (48, 48), (64, 64), (128, 128)],
+     ["palette", "rgba", "grey", "grey-alpha", "rgb"], 60),
+    ("web", [(640, 480), (800, 600), (1024, 768), (1200, 800)], list(PNG_KINDS)[:11], 40),
+    ("screens", [(1920, 1080), (1366, 768), (2560, 1440)], ["screenshot", "screenshot-palette"], 8),
+]
+# Photos kept as PNG, one of each; the last is about 50 MB.
+PNG_PHOTOS = [(2592, 1944, "rgb"), (3000, 2000, "rgb-interlaced"), (2048, 2048, "rgba"), (4032, 3024, "rgb"),
+              (2592, 1944, "grey16"), (3000, 2000, "rgba16"), (3600, 2400, "rgb16")]
+
+GIF_KINDS = {
+    "gif": (PALETTE, "GIF:{}"),
+    "gif-dithered": (["-colors", "128"], "GIF:{}"),
+    "gif-interlaced": (PALETTE + ["-interlace", "GIF"], "GIF:{}"),
+}
+GIF_SIZES = [(32, 32), (100, 100), (320, 240), (640, 480), (800, 600)]
+GIF_STILLS = 30
+# (width, height, frames), each frame a picture of its own
+GIF_ANIMATIONS = [(200, 200, 8), (320, 240, 5), (480, 360, 4), (100, 100, 12), (400, 300, 6), (240, 180, 10)]
+
+# name: (ImageMagick options, output, channels fed); the palette kinds stay small, as quantising is slow.
+BMP_KINDS = {
+    "bmp24": ([], "BMP3:{}", 3),
+    "bmp32": (["-alpha", "copy"], "BMP:{}", 3),
+    "bmp8": (PALETTE + ["-type", "Palette", "-compress", "None"], "BMP3:{}", 3),
+    "bmp8-rle": (PALETTE + ["-type", "Palette", "-compress", "RLE"], "BMP3:{}", 3),
+    "bmp4": (["+dither", "-colors", "16", "-type", "Palette"], "BMP3:{}", 3),
+    "bmp1": (["-monochrome"], "BMP3:{}", 3),
+    "grey8": (["-type", "Palette", "-compress", "None"], "BMP3:{}", 1),
+}
+BMP_SMALL = [(320, 240), (640, 480), (1024, 768)]
+BMP_LARGE = [(1600, 1200, "bmp8"), (1600, 1200, "bmp8-rle"), (2592, 1944, "bmp24"), (2592, 1944, "grey8"),
+             (4032, 3024, "bmp24"), (4032, 3024, "bmp32")]
+
+ZERO_TAIL = 1 << 30
+FF_TAIL = 256 << 20
 
 
-def speckle(length: int, seed: int) -> bytes:
-    """A slow random walk: neighbouring samples close, as in a photo."""
-    out = bytearray(length)
-    value = 128
-    for i in range(length):
-        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
-        value = min(255, max(0, value + ((seed >> 16) % 9) - 4))
-        out[i] = value
-    return bytes(out)
+def scaled(files: int, scale: float) -> int:
+    return max(1, round(files * scale))
 
 
-def rows(width: int, height: int, channels: int):
-    """The picture's rows: one speckled line, shifted and brightened from row to row."""
-    line = speckle(width * channels + 4099, 20261216 + width + channels)
-    shifts = [bytes((v + k) & 0xFF for v in range(256)) for k in range(256)]
-    for y in range(height):
-        start = (y * 37) % 4099
-        yield line[start:start + width * channels].translate(shifts[(y // 16) & 0xFF])
+def exif(tiles: pictures.Tiles, seed: int, folder: Path) -> bytes:
+    """An Exif block as cameras write it: a small TIFF header and a JPEG thumbnail."""
+    thumbnail = folder / ".thumbnail.jpg"
+    pictures.cjpeg(thumbnail, 160, 120, tiles.rows(160, 120, seed), ["-quality", "80"])
+    data = thumbnail.read_bytes()
+    thumbnail.unlink()
+    return segment(0xE1, b"Exif\0\0" + b"II*\0" + struct.pack("<I", 8) + bytes(6) + data)
 
 
-def jpeg(path: Path, width: int, height: int, options):
-    with subprocess.Popen(["cjpeg", *options, "-outfile", str(path)], stdin=subprocess.PIPE) as encoder:
-        encoder.stdin.write(b"P6\n%d %d\n255\n" % (width, height))
-        for row in rows(width, height, 3):
-            encoder.stdin.write(row)
-        encoder.stdin.close()
-    if encoder.returncode:
-        sys.exit(f"cjpeg failed on {path}")
+def camera_file(encoded: bytes, head: bytes, tail: bytes) -> bytes:
+    """The encoder's JPEG with HEAD in place of its JFIF block, and TAIL after its end."""
+    body = encoded[2:]
+    if body[:2] == b"\xFF\xE0":
+        body = body[2 + struct.unpack(">H", body[2:4])[0]:]
+    return b"\xFF\xD8" + head + body + tail
 
 
-def chunk(kind: bytes, data: bytes) -> bytes:
+def write_jpegs(root: Path, tiles: pictures.Tiles, scale: float):
+    rng = random.Random(20261216)
+    n = 0
+    for width, height, files in JPEG_SIZES:
+        folder = root / f"{width}x{height}"
+        folder.mkdir(parents=True)
+        for _ in range(scaled(files, scale)):
+            kind, options, channels = JPEG_KINDS[n % len(JPEG_KINDS)]
+            trailer = TRAILERS[n % len(TRAILERS)]
+            path = folder / f"{kind}-{trailer}-{n:04d}.jpg"
+            pictures.cjpeg(path, width, height, tiles.rows(width, height, n), options, channels)
+            head = exif(tiles, n + 100_000, folder) if width * height >= EXIF_FROM_PIXELS else b""
+            tail = b""
+            if trailer == "samsung":
+                tail = samsung_trailer()
+            elif trailer == "motion":
+                video = mp4(rng, rng.randint(200_000, 2_000_000 if width * height >= EXIF_FROM_PIXELS else 400_000))
+                head += motion_xmp(len(video))
+                tail = b"mpf-debug\0" + rng.randbytes(20_000) + video
+            path.write_bytes(camera_file(path.read_bytes(), head, tail))
+            n += 1
+    return tree_counts(root)
+
+
+def png(path: Path, tiles: pictures.Tiles, width: int, height: int, kind: str, seed: int):
+    options, output, channels = PNG_KINDS[kind]
+    pictures.convert(path, width, height, tiles.rows(width, height, seed), options, output, channels)
+
+
+def write_pngs(root: Path, tiles: pictures.Tiles, scale: float):
+    seed = 0
+    for group, sizes, kinds, files in PNG_GROUPS:
+        (root / group).mkdir(parents=True)
+        for n in range(scaled(files, scale)):
+            width, height = sizes[n % len(sizes)]
+            kind = kinds[n % len(kinds)]
+            png(root / group / f"{kind}-{width}x{height}-{n:03d}.png", tiles, width, height, kind, seed := seed + 1)
+    (root / "photos").mkdir()
+    for n, (width, height, kind) in enumerate(PNG_PHOTOS):
+        png(root / "photos" / f"{kind}-{width}x{height}-{n}.png", tiles, width, height, kind, seed := seed + 1)
+    return tree_counts(root)
+
+
+def write_gifs(root: Path, tiles: pictures.Tiles, scale: float):
+    root.mkdir(parents=True)
+    kinds = list(GIF_KINDS)
+    for n in range(scaled(GIF_STILLS, scale)):
+        width, height = GIF_SIZES[n % len(GIF_SIZES)]
+        options, output = GIF_KINDS[kinds[n % len(kinds)]]
+        pictures.convert(root / f"{kinds[n % len(kinds)]}-{width}x{height}-{n:03d}.gif", width, height,
+                         tiles.rows(width, height, 200_000 + n), options, output)
+    for n, (width, height, frames) in enumerate(GIF_ANIMATIONS):
+        pictures.convert(root / f"animated-{width}x{height}-{n}.gif", width, height,
+                         [tiles.rows(width, height, 300_000 + 100 * n + k) for k in range(frames)],
+                         ["-delay", "10", "-loop", "0"] + PALETTE, "GIF:{}")
+    return tree_counts(root)
+
+
+def write_bmps(root: Path, tiles: pictures.Tiles, scale: float):
+    root.mkdir(parents=True)
+    files = [(width, height, kind) for width, height in BMP_SMALL for kind in BMP_KINDS]
+    files = files * scaled(1, scale) + BMP_LARGE
+    for n, (width, height, kind) in enumerate(files):
+        options, output, channels = BMP_KINDS[kind]
+        pictures.convert(root / f"{kind}-{width}x{height}-{n:03d}.bmp", width, height,
+                         tiles.rows(width, height, 400_000 + n), options, output, channels)
+    return tree_counts(root)
+
+
+def write_crafted(root: Path, jpegs: Path):
+    for name in ("eob-runs", "zero-tail", "ff-tail", "photos", "empty"):
+        (root / name).mkdir(parents=True)
+    counts = crafted_images.eob_run_jpeg(root / "eob-runs" / "eob-runs.jpg")
+    # A 12-megapixel photo with its Exif block: its first 8 KB end inside that block.
+    photo = sorted((jpegs / "4032x3024").glob("*.jpg"))[0]
+    crafted_images.fill_tail(root / "zero-tail" / "zero-tail.jpg", photo, ZERO_TAIL, 0)
+    crafted_images.fill_tail(root / "ff-tail" / "ff-tail.jpg", photo, FF_TAIL, 0xFF)
+    # Real photos to set the crafted files' bytes per second beside: one of each large size and kind.
+    for size in ("4032x3024", "6000x4000", "8192x6144"):
+        for photo in sorted((jpegs / size).glob("*.jpg"))[:3]:
+            shutil.copy(photo, root / "photos" / f"{size}-{photo.name}")
+    return counts | {"photos": len(list((root / "photos").iterdir()))}
+
+
+def png_chunk(kind: bytes, data: bytes) -> bytes:
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
 
-def png(path: Path, width: int, height: int, colour: int):
-    channels = 3 if colour == 2 else 1
+def big_grey_png(path: Path, tiles: pictures.Tiles, width: int, height: int):
+    """Written with zlib directly: ImageMagick holds a picture this large in a disk cache."""
     packer = zlib.compressobj(6)
     with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour, 0, 0, 0)))
-        pending = b""
-        for y, row in enumerate(rows(width, height, channels)):
-            pending += packer.compress(bytes([0]) + row)
-            if len(pending) >= 1 << 20:
-                f.write(chunk(b"IDAT", pending))
-                pending = b""
-        f.write(chunk(b"IDAT", pending + packer.flush()) + chunk(b"IEND", b""))
+        f.write(b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)))
+        pending = []
+        for row in tiles.rows(width, height, 500_000):
+            pending.append(packer.compress(b"\0" + pictures.grey(row)))
+            if sum(map(len, pending)) >= 1 << 20:
+                f.write(png_chunk(b"IDAT", b"".join(pending)))
+                pending = []
+        f.write(png_chunk(b"IDAT", b"".join(pending) + packer.flush()) + png_chunk(b"IEND", b""))
 
 
-def write_all(folder: Path, files, write):
-    def make():
-        folder.mkdir(parents=True)
-        for name, width, height, extra in files:
-            write(folder / name, width, height, extra)
-        return {"files": len(files), "bytes": sum(p.stat().st_size for p in folder.iterdir())}
-    write_once(folder, Path(__file__), "", make)
+def write_big_jpeg(root: Path, tiles: pictures.Tiles):
+    root.mkdir()
+    pictures.cjpeg(root / "big-progressive.jpg", 10000, 10000, tiles.rows(10000, 10000, 600_000),
+                   ["-quality", "90", "-progressive"])
+    return tree_counts(root)
+
+
+def write_big_png(root: Path, tiles: pictures.Tiles):
+    root.mkdir()
+    big_grey_png(root / "big.png", tiles, 20000, 20000)
+    return tree_counts(root)
+
+
+def tree_counts(root: Path):
+    files = [p for p in root.rglob("*") if p.is_file()]
+    return {"files": len(files), "megabytes": sum(p.stat().st_size for p in files) // 1_000_000}
 
 
 def main():
-    root = Path(sys.argv[1])
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("folder", type=Path)
+    parser.add_argument("--scale", type=float, default=1.0, help="multiplies the files of each repeated kind")
+    args = parser.parse_args()
+    root = args.folder
     root.mkdir(parents=True, exist_ok=True)
-    write_all(root / "camera", CAMERA, jpeg)
-    write_all(root / "png", PNGS, png)
-    write_all(root / "big-jpeg", [("big-progressive.jpg", 10000, 10000, ["-quality", "90", "-progressive"])], jpeg)
-    write_all(root / "big-png", [("big.png", 20000, 20000, 0)], png)
-
+    write_once(root / "tiles", HERE / "pictures.py", "tiles", lambda: pictures.render_tiles(root / "tiles"))
+    tiles = pictures.Tiles(root / "tiles")
+    # Each tree is written anew when this script or a module it draws with changes.
+    helpers = " ".join(hashlib.sha256((HERE / name).read_bytes()).hexdigest()[:16]
+                       for name in ("pictures.py", "crafted_images.py", "generate_phone_tree.py"))
+    options = f"scale={args.scale} {helpers}"
+    script = Path(__file__)
+    archive = root / "archive"
+    archive.mkdir(exist_ok=True)
+    write_once(archive / "jpeg", script, options, lambda: write_jpegs(archive / "jpeg", tiles, args.scale))
+    write_once(archive / "png", script, options, lambda: write_pngs(archive / "png", tiles, args.scale))
+    write_once(archive / "gif", script, options, lambda: write_gifs(archive / "gif", tiles, args.scale))
+    write_once(archive / "bmp", script, options, lambda: write_bmps(archive / "bmp", tiles, args.scale))
+    write_once(root / "crafted", script, options, lambda: write_crafted(root / "crafted", archive / "jpeg"))
+    write_once(root / "big-jpeg", script, options, lambda: write_big_jpeg(root / "big-jpeg", tiles))
+    write_once(root / "big-png", script, options, lambda: write_big_png(root / "big-png", tiles))
 
 if __name__ == "__main__":
     main()

@@ -21,18 +21,23 @@
 #   bash bench/run.sh --console KestruneKonsole.exe against the floor on a
 #                               100,000-file tree, its suspects against the
 #                               windowless walk's, 7 rounds
-#   bash bench/run.sh --thorough KestruneKonsole.exe /V, unpinned, against
-#                               jpeginfo -c and pngcheck natively on one CPU and
-#                               against one plain read of every byte, on the
-#                               phone tree, camera photos and PNGs, 5 rounds;
-#                               the same on an empty page cache (root only),
-#                               2 rounds; its peak working set on a
-#                               100-megapixel progressive JPEG and a 20,000 x
-#                               20,000 PNG
+#   bash bench/run.sh --thorough KestruneKonsole.exe /V on trees of real encoded
+#                               JPEGs, PNGs, GIFs and BMPs: unpinned beside
+#                               jpeginfo -c and pngcheck -q as users run them,
+#                               each pinned to one CPU, and beside one plain
+#                               read of every byte, 5 rounds; the same on an
+#                               empty page cache (root only), 2 rounds; crafted
+#                               inputs by bytes per second beside real photos;
+#                               the whole archive (for the counting walk); the
+#                               peak working set of every run and on a
+#                               100-megapixel JPEG and a 20,000 x 20,000 PNG
 #
 #   KESTRUNE_BENCH_ROUNDS  timed rounds per tree after the warm-up
 #   KESTRUNE_BENCH_COLD_ROUNDS  rounds on an empty page cache (--jpeg, --thorough)
-#   KESTRUNE_NATIVE_CPU    the CPU of the native baselines of --thorough (0)
+#   KESTRUNE_NATIVE_CPU    the CPU of the pinned runs of --thorough (the last)
+#   KESTRUNE_BENCH_SCALE   files of each repeated kind in the --thorough trees (1)
+#   KESTRUNE_BENCH_BEFORE_KONSOLE  another build's KestruneKonsole.exe, timed in
+#                               turn with this build's on the whole archive (--thorough)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export KESTRUNE_BUILD="${KESTRUNE_BUILD:-$root/build}"
@@ -292,80 +297,223 @@ console_mode() {
 # byte under Wine, named readall.
 thorough() { wine "$baselines_exe" thorough "$1" | tr -d '\r'; }
 readall() { wine "$baselines_exe" readall "$1" | tr -d '\r'; }
-# A native baseline on one CPU, its wall time named by its first word: NAME COMMAND...
+# The one CPU of the pinned runs, Kestrune's and the native baselines': the last
+# by default, away from CPU 0, where the other modes pin Wine.
+one_cpu() { echo "${KESTRUNE_NATIVE_CPU:-$(($(nproc) - 1))}"; }
+# This prefix's wineserver (wineserver or wineserver64): it works in a folder
+# named after the prefix's device and inode, server-DEVICE-INODE in hex.
+wineserver_pid() {
+  local folder pid
+  folder=$(printf 'server-%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
+  for pid in $(pgrep '^wineserver'); do
+    if [[ $(readlink "/proc/$pid/cwd" 2>/dev/null) == */"$folder" ]]; then echo "$pid"; fi
+  done
+}
+# The thorough check held to one CPU, its wineserver too for that run; figures named thorough_pinned.
+thorough_pinned() {
+  local server line status=0
+  server=$(wineserver_pid)
+  if [ -z "$server" ]; then
+    echo "no wineserver of $WINEPREFIX to pin" >&2
+    return 1
+  fi
+  taskset -a -p -c "$(one_cpu)" "$server" >/dev/null
+  line=$(taskset -c "$(one_cpu)" wine "$baselines_exe" thorough "$1" | tr -d '\r') || status=$?
+  taskset -a -p -c "0-$(($(nproc) - 1))" "$server" >/dev/null
+  sed -E 's/(^| )thorough_/\1thorough_pinned_/g' <<<"$line"
+  return "$status"
+}
+# Another build's KestruneKonsole.exe (KESTRUNE_BENCH_BEFORE_KONSOLE), as thorough; figures named thorough_before.
+thorough_before() {
+  wine "$baselines_exe" thorough "$1" "Z:$(tr / '\\' <<<"$KESTRUNE_BENCH_BEFORE_KONSOLE")" | tr -d '\r' |
+    sed -E 's/(^| )thorough_/\1thorough_before_/g'
+}
+# A native program timed from start to end: NAME COMMAND...; prints NAME_ms and
+# NAME_cpu_ms, the processor time of it and its children.
 native() {
   local name=$1
   shift
-  python3 -c 'import subprocess, sys, time
+  python3 -c 'import resource, subprocess, sys, time
 start = time.perf_counter()
 subprocess.run(sys.argv[2:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-print(f"{sys.argv[1]}_ms={(time.perf_counter() - start) * 1000:.0f}")' "$name" taskset -c "${KESTRUNE_NATIVE_CPU:-0}" "$@"
+wall = time.perf_counter() - start
+used = resource.getrusage(resource.RUSAGE_CHILDREN)
+print(f"{sys.argv[1]}_ms={wall * 1000:.0f} {sys.argv[1]}_cpu_ms={(used.ru_utime + used.ru_stime) * 1000:.0f}")' "$name" "$@"
 }
 # The Unix folder of a bench tree, given its Windows path below C:\bench-trees.
 unix_tree() { echo "$trees/${1#C:\\bench-trees\\}" | tr '\\' /; }
-# Every JPEG of a tree checked by jpeginfo -c, every PNG by pngcheck, as their users run them.
-by_jpeginfo() { native jpeginfo sh -c 'find "$1" -iname "*.jp*g" -print0 | xargs -0 jpeginfo -c' sh "$(unix_tree "$1")"; }
-by_pngcheck() { native pngcheck sh -c 'find "$1" -iname "*.png" -print0 | xargs -0 pngcheck -q' sh "$(unix_tree "$1")"; }
+# Every JPEG of a tree checked by jpeginfo -c, every PNG by pngcheck -q, in one
+# process as their users run them, timed: NAME TOOL TREE [a command to run it
+# under, as taskset -c 0].
+each_file() {
+  local name=$1 tool=$2 tree=$3 pattern='*.jp*g' option=-c
+  shift 3
+  if [ "$tool" = pngcheck ]; then pattern='*.png' option=-q; fi
+  native "$name" "$@" sh -c 'find "$1" -iname "$2" -print0 | xargs -0 "$3" "$4"' sh "$(unix_tree "$tree")" \
+    "$pattern" "$tool" "$option"
+}
+by_jpeginfo() { each_file jpeginfo jpeginfo "$1"; }
+by_pngcheck() { each_file pngcheck pngcheck "$1"; }
+by_jpeginfo_pinned() { each_file jpeginfo_pinned jpeginfo "$1" taskset -c "$(one_cpu)"; }
+by_pngcheck_pinned() { each_file pngcheck_pinned pngcheck "$1" taskset -c "$(one_cpu)"; }
 coldthorough() { cold thorough "$1"; }
 coldreadall() { cold readall "$1"; }
 coldby_jpeginfo() { cold by_jpeginfo "$1"; }
 coldby_pngcheck() { cold by_pngcheck "$1"; }
 
-# Warm rounds, then rounds on an empty page cache, of the thorough check beside
-# its baselines on one tree: NAME TREE BASELINE (jpeginfo or pngcheck).
-thorough_rounds() {
-  local name=$1 tree=$2 baseline=$3 round
-  : >"$out/thorough-$name.txt"
+# Rounds on an empty page cache of the given measurements: NAME TREE MEASUREMENT...
+cold_rounds_of() {
+  local name=$1 tree=$2 round
+  shift 2
   : >"$out/thorough-$name-cold.txt"
-  echo "== $name: warm-up, then $rounds rounds of the thorough check, $baseline and a plain read, in turn"
-  readall "$tree" >/dev/null
-  for round in $(seq "$rounds"); do
-    one_round "round $round" "$out/thorough-$name.txt" "$tree" $(rotated "$round" thorough "by_$baseline" readall)
-  done
-  echo "-- $name: $baseline against the thorough check (target >= 4 x for jpeginfo, >= 1 x for pngcheck);"
-  echo "   the thorough check against one plain read of every byte (report):"
-  python3 "$root/bench/summarize.py" "$out/thorough-$name.txt" --pair "${baseline}_ms" thorough_ms --pair thorough_ms readall_ms
   if ! drop_page_cache; then
     echo "COLD ROUNDS SKIPPED: the page cache cannot be emptied here (needs root and a writable /proc/sys/vm/drop_caches)"
-    return
+    return 1
   fi
   for round in $(seq "$cold_rounds"); do
-    one_round "cold round $round" "$out/thorough-$name-cold.txt" "$tree" \
-      $(rotated "$round" coldthorough "coldby_$baseline" coldreadall)
+    one_round "cold round $round" "$out/thorough-$name-cold.txt" "$tree" $(rotated "$round" "$@")
   done
+}
+
+# Warm rounds, then rounds on an empty page cache, of the thorough check beside
+# its baseline on one tree: NAME BASELINE (jpeginfo or pngcheck). Unpinned, both
+# as users run them; pinned to one CPU, both; and one plain read of every byte.
+thorough_rounds() {
+  local name=$1 baseline=$2 tree="C:\\bench-trees\\thorough\\archive\\$1" round
+  local target="${targets[$baseline]}"
+  : >"$out/thorough-$name.txt"
+  echo "== $name ($(tail -1 "$trees/thorough/archive/$name.stamp")): warm-up, then $rounds rounds of the thorough"
+  echo "   check and $baseline as users run them, both pinned to CPU $(one_cpu), and a plain read, in turn"
+  readall "$tree" >/dev/null
+  for round in $(seq "$rounds"); do
+    one_round "round $round" "$out/thorough-$name.txt" "$tree" \
+      $(rotated "$round" thorough "by_$baseline" thorough_pinned "by_${baseline}_pinned" readall)
+  done
+  echo "-- $name: $baseline against the thorough check as users run them (target >= ${target% *} x),"
+  echo "   both on one CPU (target >= ${target#* } x); the same by processor time (Kestrune's with its wineserver's),"
+  echo "   which a loaded machine disturbs less; the thorough check against one plain read of every byte (report):"
+  python3 "$root/bench/summarize.py" "$out/thorough-$name.txt" --pair "${baseline}_ms" thorough_ms \
+    --pair "${baseline}_pinned_ms" thorough_pinned_ms --pair "${baseline}_cpu_ms" thorough_cpu+server_ms \
+    --pair "${baseline}_pinned_cpu_ms" thorough_pinned_cpu+server_ms \
+    --pair thorough_ms readall_ms --pair thorough_pinned_ms readall_ms \
+    --rate thorough_ms "$(tree_bytes "$tree")" --rate "${baseline}_ms" "$(tree_bytes "$tree")"
+  cold_rounds_of "$name" "$tree" coldthorough "coldby_$baseline" coldreadall || return 0
   echo "-- $name on an empty page cache:"
   python3 "$root/bench/summarize.py" "$out/thorough-$name-cold.txt" --pair "cold_${baseline}_ms" cold_thorough_ms \
     --pair cold_thorough_ms cold_readall_ms
 }
 
-# The thorough check against jpeginfo -c and pngcheck, each as its users run
-# it: Kestrune under Wine on every CPU (unpinned), the baselines natively on
-# one; then its peak working set on the largest pictures.
-thorough_mode() {
-  local rounds="${KESTRUNE_BENCH_ROUNDS:-5}" cold_rounds="${KESTRUNE_BENCH_COLD_ROUNDS:-2}" peaks="$out/thorough-peaks.txt"
-  local missing=()
+# A tree without a baseline of its format (GIF, BMP): the thorough check beside one plain read.
+plain_read_rounds() {
+  local name=$1 tree="C:\\bench-trees\\thorough\\archive\\$1" round
+  : >"$out/thorough-$name.txt"
+  echo "== $name ($(tail -1 "$trees/thorough/archive/$name.stamp")): warm-up, then $rounds rounds of the thorough check and a plain read"
+  readall "$tree" >/dev/null
+  for round in $(seq "$rounds"); do
+    one_round "round $round" "$out/thorough-$name.txt" "$tree" $(rotated "$round" thorough readall)
+  done
+  echo "-- $name: the thorough check against one plain read of every byte (report):"
+  python3 "$root/bench/summarize.py" "$out/thorough-$name.txt" --pair thorough_ms readall_ms \
+    --rate thorough_ms "$(tree_bytes "$tree")"
+  cold_rounds_of "$name" "$tree" coldthorough coldreadall || return 0
+  echo "-- $name on an empty page cache:"
+  python3 "$root/bench/summarize.py" "$out/thorough-$name-cold.txt" --pair cold_thorough_ms cold_readall_ms
+}
+
+# The bytes of every file below a tree, given its Windows path.
+tree_bytes() { find "$(unix_tree "$1")" -type f -printf '%s\n' | awk '{ n += $1 } END { print n + 0 }'; }
+
+# Each crafted input in a folder of its own, checked by one thorough run; the
+# figures named after it (eob_runs_ms, eob_runs_listed ...). TREE is the folder of the crafted inputs.
+crafted() { thorough "$1\\$2" | sed -E "s/(^| )thorough_/\1$3_/g; s/(^| )suspects=/\1$3_listed=/"; }
+eob_runs() { crafted "$1" eob-runs eob_runs; }
+zero_tail() { crafted "$1" zero-tail zero_tail; }
+ff_tail() { crafted "$1" ff-tail ff_tail; }
+photos() { crafted "$1" photos photos; }
+empty() { crafted "$1" empty empty; }
+
+# Crafted inputs beside real photos: each one's bytes per second, less the
+# program's start (a run over an empty folder), should not fall far below the photos'.
+crafted_rounds() {
+  local tree='C:\bench-trees\thorough\crafted' round rates=()
+  : >"$out/thorough-crafted.txt"
+  echo "== crafted inputs ($(tail -1 "$trees/thorough/crafted.stamp")): warm-up, then $rounds rounds of each, in turn"
+  readall "$tree" >/dev/null
+  for round in $(seq "$rounds"); do
+    one_round "round $round" "$out/thorough-crafted.txt" "$tree" $(rotated "$round" empty photos eob_runs zero_tail ff_tail)
+  done
+  for name in photos eob-runs zero-tail ff-tail; do
+    rates+=(--rate "${name//-/_}_ms" "$(tree_bytes "$tree\\$name")")
+  done
+  echo "-- crafted inputs: bytes per second of each, and less the start of the program (empty_ms), beside real photos':"
+  python3 "$root/bench/summarize.py" "$out/thorough-crafted.txt" "${rates[@]}" --start empty_ms
+}
+
+# Issue 29's counting walk is measured here: one thorough run over the whole
+# archive (the four trees), its wall time; with KESTRUNE_BENCH_BEFORE_KONSOLE
+# naming a KestruneKonsole.exe built without the counting walk, that build in turn.
+archive_rounds() {
+  local tree='C:\bench-trees\thorough\archive' round measurements=(thorough)
+  if [ -n "${KESTRUNE_BENCH_BEFORE_KONSOLE:-}" ]; then measurements+=(thorough_before); fi
+  : >"$out/thorough-archive.txt"
+  echo "== the whole archive, $(tree_bytes "$tree") bytes: warm-up, then $rounds rounds of: ${measurements[*]}"
+  readall "$tree" >/dev/null
+  for round in $(seq "$rounds"); do
+    one_round "round $round" "$out/thorough-archive.txt" "$tree" $(rotated "$round" "${measurements[@]}")
+  done
+  if [ ${#measurements[@]} -gt 1 ]; then
+    echo "-- the whole archive: this build against $KESTRUNE_BENCH_BEFORE_KONSOLE (counting walk: target <= 1.10 x):"
+    python3 "$root/bench/summarize.py" "$out/thorough-archive.txt" --pair thorough_ms thorough_before_ms
+  else
+    echo "-- the whole archive, a thorough run's wall time (KESTRUNE_BENCH_BEFORE_KONSOLE unset: no build to set beside it):"
+    python3 "$root/bench/summarize.py" "$out/thorough-archive.txt" --rate thorough_ms "$(tree_bytes "$tree")"
+  fi
+}
+
+# Installs jpeginfo and pngcheck, which only this mode uses, when they are missing.
+install_baselines() {
+  local missing=() tool
   for tool in jpeginfo pngcheck; do
     dpkg-query -W -f='${Status}' "$tool" 2>/dev/null | grep -q 'install ok installed' || missing+=("$tool")
   done
   if [ ${#missing[@]} -gt 0 ]; then
     echo "installing the baselines ${missing[*]}"
-    $([ "$(id -u)" = 0 ] || echo sudo) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+    local as_root
+    as_root=$([ "$(id -u)" = 0 ] || echo sudo)
+    $as_root apt-get update -qq >/dev/null
+    $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
   fi
-  python3 "$root/bench/generate_phone_tree.py" "$trees/phone"
-  python3 "$root/bench/generate_thorough_trees.py" "$trees/thorough"
-  echo "Kestrune runs unpinned on $(nproc) CPUs, as a user runs it; the native baselines on CPU ${KESTRUNE_NATIVE_CPU:-0}."
+}
+
+# The thorough check against jpeginfo -c and pngcheck -q, each as its users run
+# it (Kestrune under Wine on every CPU, unpinned; the baselines natively, which
+# use one) and each held to one CPU; GIF and BMP beside plain reads; crafted
+# inputs by their bytes per second; the whole archive for the counting walk;
+# then the peak working set on the largest pictures and over every run.
+thorough_mode() {
+  local rounds="${KESTRUNE_BENCH_ROUNDS:-5}" cold_rounds="${KESTRUNE_BENCH_COLD_ROUNDS:-2}"
+  local -A targets=([jpeginfo]="4 2" [pngcheck]="1.5 1.2")
+  install_baselines
+  python3 "$root/bench/generate_thorough_trees.py" "$trees/thorough" --scale "${KESTRUNE_BENCH_SCALE:-1}"
+  echo "Kestrune runs unpinned on $(nproc) CPUs, as a user runs it, and pinned to CPU $(one_cpu) with its wineserver;"
+  echo "the native baselines run as users run them (one process, one CPU) and pinned to CPU $(one_cpu)."
   export KESTRUNE_CPU=none
   restart_wineserver
-  thorough_rounds phone 'C:\bench-trees\phone' jpeginfo
-  thorough_rounds camera 'C:\bench-trees\thorough\camera' jpeginfo
-  thorough_rounds png 'C:\bench-trees\thorough\png' pngcheck
-  echo "== peak working set of KestruneKonsole.exe /V (target < 64 MB)"
-  : >"$peaks"
+  thorough_rounds jpeg jpeginfo
+  thorough_rounds png pngcheck
+  plain_read_rounds gif
+  plain_read_rounds bmp
+  crafted_rounds
+  archive_rounds
+  echo "== peak working set of KestruneKonsole.exe /V on the largest pictures (target < 64 MB)"
   for tree in big-jpeg big-png; do
-    thorough "C:\\bench-trees\\thorough\\$tree" | sed "s/^/$tree: /" | tee -a "$peaks"
+    thorough "C:\\bench-trees\\thorough\\$tree" | tee "$out/thorough-$tree.txt"
   done
-  sed -E 's/^([a-z-]+):.*thorough_peak_ws_kb=([0-9]+).*/\1: \2 KB peak working set/' "$peaks" |
-    awk '{ printf "%s %.1f MB (%s)\n", $1, $2 / 1024, $2 < 64 * 1024 ? "below 64 MB" : "TARGET MISSED" }'
+  echo "-- the largest peak working set of each run above (target < 64 MB):"
+  grep -o '[a-z_]*peak_ws_kb=[0-9]*' "$out"/thorough-*.txt | sed -E 's/^.*thorough-([a-z-]+)\.txt:/\1 /; s/=/ /' |
+    sort -k3,3n | LC_ALL=C awk '{ most[$1 " " $2] = $3 }
+      END { for (n in most) printf "  %-40s %.1f MB (%s)\n", n, most[n] / 1024, most[n] < 64 * 1024 ? "below 64 MB" : "TARGET MISSED" }' |
+    sort
 }
 
 main() {

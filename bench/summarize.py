@@ -18,6 +18,10 @@ for files whose figures do different work.
 
   summarize.py FILE [--peak-ws-mb N]       the figures of one results file
   summarize.py FILE --pair NAME BASE ...   the same, NAME against BASE for each pair
+  summarize.py FILE --rate NAME BYTES ... [--start NAME]
+                                           the same, and NAME (a time over BYTES bytes) as
+                                           megabytes per second; with --start, also less
+                                           that figure (a fixed cost, as a program's start)
   summarize.py FILE --against BASEFILE NAME  NAME in FILE against NAME in BASEFILE
 """
 import argparse
@@ -80,7 +84,25 @@ def compare(path, base_path, name):
           f"min {shown(min(base))} median {shown(statistics.median(base))}: {ratios(values, base)}")
 
 
-def summarize(path, peak_ws_mb, pairs):
+def megabytes_per_second(byte_count, ms):
+    return f"{byte_count / 1e6 / (ms / 1000):.1f} MB/s" if ms > 0 else "no more than the fixed cost"
+
+
+def print_rate(figures, name, byte_count, start):
+    if name not in figures:
+        print(f"  {name}: MISSING")
+        return
+    values = figures[name]
+    line = (f"  {name} over {byte_count / 1e6:.1f} MB: {megabytes_per_second(byte_count, min(values))} (minima), "
+            f"{megabytes_per_second(byte_count, statistics.median(values))} (medians)")
+    if start in figures:
+        less = figures[start]
+        line += (f"; less {start}: {megabytes_per_second(byte_count, min(values) - min(less))} (minima), "
+                 f"{megabytes_per_second(byte_count, statistics.median(values) - statistics.median(less))} (medians)")
+    print(line)
+
+
+def summarize(path, peak_ws_mb, pairs, rates=(), start=None):
     figures, attributes = read(path)
     if not figures:
         return
@@ -118,6 +140,8 @@ def summarize(path, peak_ws_mb, pairs):
             continue
         print(f"  {name} against {base}: {ratios(figures[name], figures[base])}"
               f"{round_ratios(figures[name], figures[base])}")
+    for name, byte_count in rates:
+        print_rate(figures, name, int(byte_count), start)
 
 
 def main():
@@ -127,11 +151,14 @@ def main():
     parser.add_argument("--against", nargs=2, metavar=("BASEFILE", "NAME"))
     parser.add_argument("--pair", nargs=2, action="append", default=[], metavar=("NAME", "BASE"),
                         help="NAME against BASE from the same rounds")
+    parser.add_argument("--rate", nargs=2, action="append", default=[], metavar=("NAME", "BYTES"),
+                        help="NAME, a time over BYTES bytes, as megabytes per second")
+    parser.add_argument("--start", metavar="NAME", help="a fixed cost taken off each --rate figure")
     args = parser.parse_args()
     if args.against:
         compare(args.file, *args.against)
     else:
-        summarize(args.file, args.peak_ws_mb, args.pair)
+        summarize(args.file, args.peak_ws_mb, args.pair, args.rate, args.start)
 
 
 if __name__ == "__main__":
