@@ -1,9 +1,12 @@
 """Crafted files whose cost per byte a thorough check must keep in bounds.
 
 - eob_run_jpeg: a valid progressive JPEG of a large frame (8192 x 8192, three
-  components, 3 million blocks) whose scans hold nothing but end-of-band runs:
-  a DC scan, 150 first AC scans and 1,500 refining scans, each run covering
-  32,767 blocks. Half a megabyte that declares a great deal of work.
+  components, 3 million blocks) whose scans hold little but end-of-band runs:
+  a DC scan, a first scan of the last coefficient that makes it nonzero in
+  one block of every 64 (so a record of nonzero coefficients spans the whole
+  frame), 150 first AC scans and 1,500 refining scans of other coefficients,
+  each run covering 32,767 blocks. Under a megabyte that declares a great
+  deal of work.
 - fill_tail: the first 8 KB of a real photo, then a long run of one byte value;
   a run of zeros is left as a hole (truncate), so it costs no disk.
 """
@@ -46,8 +49,32 @@ class BitWriter:
         return bytes(self.out)
 
 
-# The AC table: the fifteen end-of-band run symbols 0x00, 0x10 ... 0xE0, each 4 bits long.
-AC_SYMBOLS = [n << 4 for n in range(15)]
+# The AC table: the fifteen end-of-band run symbols 0x00, 0x10 ... 0xE0 and a
+# coefficient of 1 after no zeros, 0x01; fourteen codes of 4 bits, two of 5.
+AC_SYMBOLS = [n << 4 for n in range(15)] + [0x01]
+AC_COUNTS = [0, 0, 0, 14, 2] + [0] * 11
+
+
+def canonical_codes(counts, symbols):
+    """Each symbol's Huffman code and length, as a table of these counts assigns them."""
+    codes, code, at = {}, 0, 0
+    for length, count in enumerate(counts, 1):
+        for _ in range(count):
+            codes[symbols[at]] = (code, length)
+            code += 1
+            at += 1
+        code <<= 1
+    return codes
+
+
+AC_CODES = canonical_codes(AC_COUNTS, AC_SYMBOLS)
+MARKED_EVERY = 64  # blocks; one nonzero last coefficient each
+
+
+def put_eob_run(writer: BitWriter, run: int):
+    bits = run.bit_length() - 1
+    writer.put(*AC_CODES[bits << 4])
+    writer.put(run - (1 << bits), bits)
 
 
 def eob_runs(blocks: int) -> bytes:
@@ -55,10 +82,18 @@ def eob_runs(blocks: int) -> bytes:
     writer = BitWriter()
     while blocks:
         run = min(blocks, LONGEST_RUN)
-        bits = run.bit_length() - 1
-        writer.put(AC_SYMBOLS.index(bits << 4), 4)
-        writer.put(run - (1 << bits), bits)
+        put_eob_run(writer, run)
         blocks -= run
+    return writer.finish()
+
+
+def marked_blocks(blocks: int) -> bytes:
+    """A first scan of one coefficient: 1 in the first block of every MARKED_EVERY, 0 elsewhere."""
+    writer = BitWriter()
+    for _ in range(blocks // MARKED_EVERY):
+        writer.put(*AC_CODES[0x01])
+        writer.put(1, 1)
+        put_eob_run(writer, MARKED_EVERY - 1)
     return writer.finish()
 
 
@@ -75,9 +110,12 @@ def eob_run_jpeg(path: Path):
                      b"".join(bytes([c, 0x11, 0]) for c in range(1, COMPONENTS + 1))),
              # DC: one code, "0", for a difference of category 0.
              segment(0xC4, bytes([0x00]) + bytes([1] + [0] * 15) + bytes([0])),
-             segment(0xC4, bytes([0x10]) + bytes([0, 0, 0, len(AC_SYMBOLS)] + [0] * 12) + bytes(AC_SYMBOLS))]
+             segment(0xC4, bytes([0x10]) + bytes(AC_COUNTS) + bytes(AC_SYMBOLS))]
     # Every DC difference zero: one 0 bit per block, interleaved.
     parts += [scan_header(range(1, COMPONENTS + 1), 0, 0, 0, 0), bytes(COMPONENTS * blocks // 8)]
+    marked = marked_blocks(blocks)
+    parts += [part for component in range(1, COMPONENTS + 1)
+              for part in (scan_header([component], 63, 63, 0, 0), marked)]
     runs = eob_runs(blocks)
     bands = range(1, BANDS + 1)
     for component in range(1, COMPONENTS + 1):

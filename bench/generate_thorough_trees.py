@@ -251,6 +251,10 @@ def write_big_png(root: Path, tiles: pictures.Tiles):
     return tree_counts(root)
 
 
+def digest(*modules: str) -> str:
+    return " ".join(hashlib.sha256((HERE / name).read_bytes()).hexdigest()[:16] for name in modules)
+
+
 def tree_counts(root: Path):
     files = [p for p in root.rglob("*") if p.is_file()]
     return {"files": len(files), "megabytes": sum(p.stat().st_size for p in files) // 1_000_000}
@@ -265,20 +269,22 @@ def main():
     root.mkdir(parents=True, exist_ok=True)
     write_once(root / "tiles", HERE / "pictures.py", "tiles", lambda: pictures.render_tiles(root / "tiles"))
     tiles = pictures.Tiles(root / "tiles")
-    # Each tree is written anew when this script or a module it draws with changes.
-    helpers = " ".join(hashlib.sha256((HERE / name).read_bytes()).hexdigest()[:16]
-                       for name in ("pictures.py", "crafted_images.py", "generate_phone_tree.py"))
-    options = f"scale={args.scale} {helpers}"
+    # Each tree is written anew when this script, a module it draws with, or the scale changes.
+    pictured = f"scale={args.scale} {digest('pictures.py', 'generate_phone_tree.py')}"
     script = Path(__file__)
     archive = root / "archive"
     archive.mkdir(exist_ok=True)
-    write_once(archive / "jpeg", script, options, lambda: write_jpegs(archive / "jpeg", tiles, args.scale))
-    write_once(archive / "png", script, options, lambda: write_pngs(archive / "png", tiles, args.scale))
-    write_once(archive / "gif", script, options, lambda: write_gifs(archive / "gif", tiles, args.scale))
-    write_once(archive / "bmp", script, options, lambda: write_bmps(archive / "bmp", tiles, args.scale))
-    write_once(root / "crafted", script, options, lambda: write_crafted(root / "crafted", archive / "jpeg"))
-    write_once(root / "big-jpeg", script, options, lambda: write_big_jpeg(root / "big-jpeg", tiles))
-    write_once(root / "big-png", script, options, lambda: write_big_png(root / "big-png", tiles))
+    write_once(archive / "jpeg", script, pictured, lambda: write_jpegs(archive / "jpeg", tiles, args.scale))
+    write_once(archive / "png", script, pictured, lambda: write_pngs(archive / "png", tiles, args.scale))
+    write_once(archive / "gif", script, pictured, lambda: write_gifs(archive / "gif", tiles, args.scale))
+    write_once(archive / "bmp", script, pictured, lambda: write_bmps(archive / "bmp", tiles, args.scale))
+    # The crafted folder holds copies of the JPEG tree's photos.
+    jpeg = hashlib.sha256((archive / "jpeg.stamp").read_text().splitlines()[0].encode()).hexdigest()[:16]
+    write_once(root / "crafted", script, f"{pictured} {digest('crafted_images.py')} jpeg={jpeg}",
+               lambda: write_crafted(root / "crafted", archive / "jpeg"))
+    write_once(root / "big-jpeg", script, pictured, lambda: write_big_jpeg(root / "big-jpeg", tiles))
+    write_once(root / "big-png", script, pictured, lambda: write_big_png(root / "big-png", tiles))
+
 
 if __name__ == "__main__":
     main()
