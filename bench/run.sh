@@ -396,7 +396,7 @@ thorough_rounds() {
     --pair "${baseline}_pinned_ms" thorough_pinned_ms --pair "${baseline}_cpu_ms" thorough_cpu+server_ms \
     --pair "${baseline}_pinned_cpu_ms" thorough_pinned_cpu+server_ms \
     --pair thorough_ms readall_ms --pair thorough_pinned_ms readall_ms \
-    --rate thorough_ms "$(tree_bytes "$tree")" --rate "${baseline}_ms" "$(tree_bytes "$tree")"
+    $(rates "$tree" thorough_ms "${baseline}_ms" thorough_cpu+server_ms "${baseline}_cpu_ms")
   cold_rounds_of "$name" "$tree" coldthorough "coldby_$baseline" coldreadall || return 0
   echo "-- $name on an empty page cache:"
   python3 "$root/bench/summarize.py" "$out/thorough-$name-cold.txt" --pair "cold_${baseline}_ms" cold_thorough_ms \
@@ -414,7 +414,7 @@ plain_read_rounds() {
   done
   echo "-- $name: the thorough check against one plain read of every byte (report):"
   python3 "$root/bench/summarize.py" "$out/thorough-$name.txt" --pair thorough_ms readall_ms \
-    --rate thorough_ms "$(tree_bytes "$tree")"
+    $(rates "$tree" thorough_ms thorough_cpu+server_ms)
   cold_rounds_of "$name" "$tree" coldthorough coldreadall || return 0
   echo "-- $name on an empty page cache:"
   python3 "$root/bench/summarize.py" "$out/thorough-$name-cold.txt" --pair cold_thorough_ms cold_readall_ms
@@ -422,6 +422,13 @@ plain_read_rounds() {
 
 # The bytes of every file below a tree, given its Windows path.
 tree_bytes() { find "$(unix_tree "$1")" -type f -printf '%s\n' | awk '{ n += $1 } END { print n + 0 }'; }
+# The options of summarize.py that show each figure as megabytes per second of a tree: TREE FIGURE...
+rates() {
+  local bytes name
+  bytes=$(tree_bytes "$1")
+  shift
+  for name in "$@"; do echo "--rate $name $bytes"; done
+}
 
 # Each crafted input in a folder of its own, checked by one thorough run; the
 # figures named after it (eob_runs_ms, eob_runs_listed ...). TREE is the folder of the crafted inputs.
@@ -435,7 +442,7 @@ empty() { crafted "$1" empty empty; }
 # Crafted inputs beside real photos: each one's bytes per second, less the
 # program's start (a run over an empty folder), should not fall far below the photos'.
 crafted_rounds() {
-  local tree='C:\bench-trees\thorough\crafted' round rates=()
+  local tree='C:\bench-trees\thorough\crafted' round options=()
   : >"$out/thorough-crafted.txt"
   echo "== crafted inputs ($(tail -1 "$trees/thorough/crafted.stamp")): warm-up, then $rounds rounds of each, in turn"
   readall "$tree" >/dev/null
@@ -443,10 +450,11 @@ crafted_rounds() {
     one_round "round $round" "$out/thorough-crafted.txt" "$tree" $(rotated "$round" empty photos eob_runs zero_tail ff_tail)
   done
   for name in photos eob-runs zero-tail ff-tail; do
-    rates+=(--rate "${name//-/_}_ms" "$(tree_bytes "$tree\\$name")")
+    options+=($(rates "$tree\\$name" "${name//-/_}_ms" "${name//-/_}_cpu+server_ms"))
   done
-  echo "-- crafted inputs: bytes per second of each, and less the start of the program (empty_ms), beside real photos':"
-  python3 "$root/bench/summarize.py" "$out/thorough-crafted.txt" "${rates[@]}" --start empty_ms
+  echo "-- crafted inputs: bytes per second of each, and less the start of the program (an empty folder's run),"
+  echo "   beside real photos', by wall and by processor time:"
+  python3 "$root/bench/summarize.py" "$out/thorough-crafted.txt" "${options[@]}" --start empty_ms empty_cpu+server_ms
 }
 
 # Issue 29's counting walk is measured here: one thorough run over the whole
@@ -466,7 +474,7 @@ archive_rounds() {
     python3 "$root/bench/summarize.py" "$out/thorough-archive.txt" --pair thorough_ms thorough_before_ms
   else
     echo "-- the whole archive, a thorough run's wall time (KESTRUNE_BENCH_BEFORE_KONSOLE unset: no build to set beside it):"
-    python3 "$root/bench/summarize.py" "$out/thorough-archive.txt" --rate thorough_ms "$(tree_bytes "$tree")"
+    python3 "$root/bench/summarize.py" "$out/thorough-archive.txt" $(rates "$tree" thorough_ms thorough_cpu+server_ms)
   fi
 }
 

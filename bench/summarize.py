@@ -18,10 +18,11 @@ for files whose figures do different work.
 
   summarize.py FILE [--peak-ws-mb N]       the figures of one results file
   summarize.py FILE --pair NAME BASE ...   the same, NAME against BASE for each pair
-  summarize.py FILE --rate NAME BYTES ... [--start NAME]
+  summarize.py FILE --rate NAME BYTES ... [--start NAME ...]
                                            the same, and NAME (a time over BYTES bytes) as
                                            megabytes per second; with --start, also less
-                                           that figure (a fixed cost, as a program's start)
+                                           the start figure of the same kind (wall or
+                                           processor time): a fixed cost, as a program's start
   summarize.py FILE --against BASEFILE NAME  NAME in FILE against NAME in BASEFILE
 """
 import argparse
@@ -88,21 +89,30 @@ def megabytes_per_second(byte_count, ms):
     return f"{byte_count / 1e6 / (ms / 1000):.1f} MB/s" if ms > 0 else "no more than the fixed cost"
 
 
-def print_rate(figures, name, byte_count, start):
+def time_part(name):
+    """What a time figure measures: the wall (_ms) or a processor time (_cpu_ms ...)."""
+    return next((part for part in CPU_PARTS if name.endswith(part)), "_ms")
+
+
+def print_rate(figures, name, byte_count, starts):
     if name not in figures:
         print(f"  {name}: MISSING")
         return
     values = figures[name]
     line = (f"  {name} over {byte_count / 1e6:.1f} MB: {megabytes_per_second(byte_count, min(values))} (minima), "
             f"{megabytes_per_second(byte_count, statistics.median(values))} (medians)")
-    if start in figures:
+    start = next((start for start in starts if time_part(start) == time_part(name) and start in figures), None)
+    if start:
         less = figures[start]
-        line += (f"; less {start}: {megabytes_per_second(byte_count, min(values) - min(less))} (minima), "
-                 f"{megabytes_per_second(byte_count, statistics.median(values) - statistics.median(less))} (medians)")
+        if statistics.median(values) < 3 * statistics.median(less):
+            line += f"; within 3 x {start}: its bytes cost about what the start does"
+        else:
+            line += (f"; less {start}: {megabytes_per_second(byte_count, min(values) - min(less))} (minima), "
+                     f"{megabytes_per_second(byte_count, statistics.median(values) - statistics.median(less))} (medians)")
     print(line)
 
 
-def summarize(path, peak_ws_mb, pairs, rates=(), start=None):
+def summarize(path, peak_ws_mb, pairs, rates=(), starts=()):
     figures, attributes = read(path)
     if not figures:
         return
@@ -141,7 +151,7 @@ def summarize(path, peak_ws_mb, pairs, rates=(), start=None):
         print(f"  {name} against {base}: {ratios(figures[name], figures[base])}"
               f"{round_ratios(figures[name], figures[base])}")
     for name, byte_count in rates:
-        print_rate(figures, name, int(byte_count), start)
+        print_rate(figures, name, int(byte_count), starts)
 
 
 def main():
@@ -153,7 +163,8 @@ def main():
                         help="NAME against BASE from the same rounds")
     parser.add_argument("--rate", nargs=2, action="append", default=[], metavar=("NAME", "BYTES"),
                         help="NAME, a time over BYTES bytes, as megabytes per second")
-    parser.add_argument("--start", metavar="NAME", help="a fixed cost taken off each --rate figure")
+    parser.add_argument("--start", nargs="+", default=[], metavar="NAME",
+                        help="fixed costs taken off each --rate figure of the same kind of time")
     args = parser.parse_args()
     if args.against:
         compare(args.file, *args.against)
