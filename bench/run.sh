@@ -36,6 +36,8 @@
 #   KESTRUNE_BENCH_COLD_ROUNDS  rounds on an empty page cache (--jpeg, --thorough)
 #   KESTRUNE_NATIVE_CPU    the CPU of the pinned runs of --thorough (the last)
 #   KESTRUNE_BENCH_SCALE   files of each repeated kind in the --thorough trees (1)
+#   KESTRUNE_BENCH_PARTS   the parts of --thorough to run, of: jpeg png gif bmp
+#                               crafted archive peak (all)
 #   KESTRUNE_BENCH_BEFORE_KONSOLE  another build's KestruneKonsole.exe, timed in
 #                               turn with this build's on the whole archive (--thorough)
 set -euo pipefail
@@ -478,6 +480,9 @@ archive_rounds() {
   fi
 }
 
+# Whether KESTRUNE_BENCH_PARTS (all by default) names a part of --thorough: PART.
+wanted() { [[ " ${KESTRUNE_BENCH_PARTS:-jpeg png gif bmp crafted archive peak} " == *" $1 "* ]]; }
+
 # Installs jpeginfo and pngcheck, which only this mode uses, when they are missing.
 install_baselines() {
   local missing=() tool
@@ -507,16 +512,20 @@ thorough_mode() {
   echo "the native baselines run as users run them (one process, one CPU) and pinned to CPU $(one_cpu)."
   export KESTRUNE_CPU=none
   restart_wineserver
-  thorough_rounds jpeg jpeginfo
-  thorough_rounds png pngcheck
-  plain_read_rounds gif
-  plain_read_rounds bmp
-  crafted_rounds
-  archive_rounds
-  echo "== peak working set of KestruneKonsole.exe /V on the largest pictures (target < 64 MB)"
-  for tree in big-jpeg big-png; do
-    thorough "C:\\bench-trees\\thorough\\$tree" | tee "$out/thorough-$tree.txt"
-  done
+  # The peak working set below is read from every file of this run, and only of this run.
+  rm -f "$out"/thorough-*.txt
+  if wanted jpeg; then thorough_rounds jpeg jpeginfo; fi
+  if wanted png; then thorough_rounds png pngcheck; fi
+  if wanted gif; then plain_read_rounds gif; fi
+  if wanted bmp; then plain_read_rounds bmp; fi
+  if wanted crafted; then crafted_rounds; fi
+  if wanted archive; then archive_rounds; fi
+  if wanted peak; then
+    echo "== peak working set of KestruneKonsole.exe /V on the largest pictures (target < 64 MB)"
+    for tree in big-jpeg big-png; do
+      thorough "C:\\bench-trees\\thorough\\$tree" | tee "$out/thorough-$tree.txt"
+    done
+  fi
   echo "-- the largest peak working set of each run above (target < 64 MB):"
   grep -o '[a-z_]*peak_ws_kb=[0-9]*' "$out"/thorough-*.txt | sed -E 's/^.*thorough-([a-z-]+)\.txt:/\1 /; s/=/ /' |
     sort -k3,3n | LC_ALL=C awk '{ most[$1 " " $2] = $3 }
