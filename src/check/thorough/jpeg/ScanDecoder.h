@@ -50,7 +50,12 @@ private:
     int blocksPerMcu_ = 0;
     const HuffmanTable* dcOfBlock_[10] = {};
     const HuffmanTable* acOfBlock_[10] = {};
+    // Each block's component's DC value so far, which decoders find by
+    // adding up differences; restarts set it to 0.
+    int32_t* dcValueOfBlock_[10] = {};
+    int32_t dcValues_[JpegFrame::kMostComponents] = {};
     int mostDc_, mostAc_;
+    int32_t mostDcValue_;
     int64_t eobRun_ = 0;
     int64_t zeroRunMcu_ = -1;  // where a run of zero bytes began in this restart interval
     bool gaveUp_ = false;
