@@ -81,7 +81,7 @@ def djpeg_objects(path):
 
 def jpeginfo_objects(path):
     run = subprocess.run(["jpeginfo", "-c", str(path)], capture_output=True)
-    return run.returncode != 0 or b"[OK]" not in run.stdout
+    return run.returncode != 0 or not run.stdout.rstrip().endswith(b"OK")
 
 
 def kestrune_listed(folder, console):

@@ -267,8 +267,9 @@ Verdict ScanDecoder::Run() {
         // marker, which the end check judges.
         if (spare < 0) return mcu == mcus_ ? Verdict{} : DamageAt(Finding::DataEndsEarly, Share(mcu));
         // Data left over: the interval holds more than its MCUs, so the fault
-        // lies somewhere within it.
-        if (spare > kSpareBytes) return Fault(intervalStart);
+        // lies somewhere within it. Only before the image's end do some
+        // encoders leave a few bytes.
+        if (spare > kSpareBytes || (spare > 0 && source_.Marker() != kEndOfImage)) return Fault(intervalStart);
         if (mcu == mcus_) return {};
         if (source_.Marker() != kFirstRestart + nextRestart) {
             if (source_.Marker() == kEndOfImage) return DamageAt(Finding::DataEndsEarly, Share(mcu));

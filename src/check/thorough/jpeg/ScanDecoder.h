@@ -23,8 +23,8 @@ public:
     bool GaveUp() const { return gaveUp_; }
 
 private:
-    // Whole bytes of data a restart interval or scan may hold beyond its
-    // last MCU, as some encoders leave them.
+    // Whole bytes of data the last scan may hold beyond its last MCU before
+    // the image's end, as some encoders leave them.
     static constexpr int64_t kSpareBytes = 16;
 
     // Each decodes from MCU mcu on, at most left MCUs, and returns how many
