@@ -21,9 +21,9 @@ from collections import Counter
 from pathlib import Path
 
 PICTURES = {
-    "rose": ["rose:", "-resize", "1200x", "-attenuate", "0.4", "+noise", "Gaussian"],
+    "rose": ["-seed", "3", "rose:", "-resize", "1200x", "-attenuate", "0.4", "+noise", "Gaussian"],
     "plasma": ["-seed", "5", "-size", "1024x768", "plasma:fractal"],
-    "granite": ["-size", "1024x768", "tile:granite:", "-attenuate", "0.3", "+noise", "Gaussian"],
+    "granite": ["-seed", "4", "-size", "1024x768", "tile:granite:", "-attenuate", "0.3", "+noise", "Gaussian"],
 }
 CODINGS = {"baseline": ["-quality", "90"], "progressive": ["-quality", "90", "-progressive"]}
 FLIPS = 200
@@ -120,6 +120,8 @@ def main():
             print(f"    {count:4d}  {reason}")
         for name in sorted(djpeg - ours):
             print(f"  missed: {name}")
+        for name in sorted(ours - djpeg):
+            print(f"  listed alone: {name}  {listed[name]}")
 
 
 if __name__ == "__main__":

@@ -378,6 +378,7 @@ TEST(ThoroughJpeg, FaultsInAPhotosSegmentsAreStructureDamageNamed) {
         {"DHT flipped to SOF6", WithByte(baseline, dht + 1, 0xC6), L"zweiter Bildkopf"},
         {"DHT flipped to DHP", WithByte(baseline, dht + 1, 0xDE), L"unzulässiger Marker FF DE"},
         {"DHT flipped to JPG", WithByte(baseline, dht + 1, 0xC8), L"unzulässiger Marker FF C8"},
+        {"DHT flipped to DAC", WithByte(baseline, dht + 1, 0xCC), L"Tabelle der arithmetischen Kodierung beschädigt"},
         {"DQT flipped to EXP", WithByte(baseline, dqt + 1, 0xDF), L"unzulässiger Marker FF DF"},
         {"APP0 flipped to a reserved code", WithByte(baseline, 3, 0x60), L"unzulässiger Marker FF 60"},
         {"differential frame without DHP", WithByte(baseline, frame + 1, 0xC5), L"unzulässiger Marker FF C5"},

@@ -35,9 +35,7 @@ bool BeginsOtherProcess(int marker) {
 }
 
 // Markers that decoders pass over wherever they stand outside a scan's data.
-bool PassedOver(int marker) {
-    return (marker >= kApp0 && marker <= kApp15) || marker == kCom || marker == kDac || marker == kDnl;
-}
+bool PassedOver(int marker) { return (marker >= kApp0 && marker <= kApp15) || marker == kCom || marker == kDnl; }
 
 int U16(const uint8_t* bytes) { return (bytes[0] << 8) | bytes[1]; }
 
@@ -68,6 +66,7 @@ private:
     Verdict ReadFrame(const uint8_t* data, int length);
     Verdict ReadHuffmanTables(const uint8_t* data, int length);
     Verdict ReadQuantTables(const uint8_t* data, int length);
+    static Verdict ReadArithmeticConditioning(const uint8_t* data, int length);
     Verdict ReadScan(const uint8_t* data, int length, JpegScan& scan);
     Verdict ReadScanComponents(const uint8_t* data, JpegScan& scan);
     // The table in slot of a class, the standard one where no DHT filled slot 0 or 1.
@@ -117,7 +116,7 @@ Verdict JpegDataWalk::Run() {
         if (!haveFrame_ && BeginsOtherProcess(marker)) return {};
         if (IsFrame(marker) && haveFrame_) return Broken(L"zweiter Bildkopf");
         const bool read = marker == kSof0 || marker == kSof1 || marker == kSof2 || marker == kDht ||
-                          marker == kDqt || marker == kDri || marker == kSos;
+                          marker == kDqt || marker == kDri || marker == kSos || marker == kDac;
         if (!read && !PassedOver(marker)) return MisplacedMarker(marker);
 
         if (!file_.Fill(2)) return Broken(L"Segment reicht über das Dateiende");
@@ -137,6 +136,7 @@ Verdict JpegDataWalk::Run() {
         switch (marker) {
             case kDht: verdict = ReadHuffmanTables(data, payload); break;
             case kDqt: verdict = ReadQuantTables(data, payload); break;
+            case kDac: verdict = ReadArithmeticConditioning(data, payload); break;
             case kDri:
                 if (payload != 2) return Broken(L"Segmentlänge ungültig");
                 restartInterval_ = static_cast<uint32_t>(U16(data));
@@ -231,6 +231,17 @@ Verdict JpegDataWalk::ReadQuantTables(const uint8_t* data, int length) {
         at += size;
     }
     return {};
+}
+
+// A Huffman-coded image does not use them, but decoders read them all the same.
+Verdict JpegDataWalk::ReadArithmeticConditioning(const uint8_t* data, int length) {
+    for (int at = 0; at + 1 < length; at += 2) {
+        const int tableClass = data[at] >> 4;
+        const int value = data[at + 1];
+        const bool valid = tableClass == 0 ? (value & 15) <= (value >> 4) : tableClass == 1 && value >= 1 && value <= 63;
+        if (!valid) return Broken(L"Tabelle der arithmetischen Kodierung beschädigt");
+    }
+    return length % 2 == 0 ? Verdict{} : Broken(L"Segmentlänge ungültig");
 }
 
 Verdict JpegDataWalk::ReadScan(const uint8_t* data, int length, JpegScan& scan) {
