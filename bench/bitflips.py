@@ -7,7 +7,9 @@ photo of a rose, a fractal plasma, a granite texture), baseline and
 progressive, then writes two sets of flipped copies into FOLDER:
   scan    200 copies, each with one random bit of its entropy-coded data flipped
   header  200 copies, each with one random bit of a marker code, a segment
-          length or a frame, scan, table or restart segment's content flipped
+          length, a frame, scan or restart segment's content, or a table's
+          class, slot and code counts flipped (not the tables' values, which
+          any value may hold)
 and judges each copy three ways: the console program given (run with /V /G
 on each set's folder), djpeg (objects: a nonzero exit, an error or a
 warning) and jpeginfo -c (objects: anything but OK). The random choices
@@ -27,7 +29,7 @@ PICTURES = {
 }
 CODINGS = {"baseline": ["-quality", "90"], "progressive": ["-quality", "90", "-progressive"]}
 FLIPS = 200
-STRUCTURAL = {0xC0, 0xC1, 0xC2, 0xC4, 0xDB, 0xDD, 0xDA}
+WHOLE = {0xC0, 0xC1, 0xC2, 0xDD, 0xDA}  # segments whose every byte is structure
 
 
 def photo(name, coding):
@@ -36,8 +38,8 @@ def photo(name, coding):
 
 
 def regions(jpeg):
-    """Offsets of entropy-coded bytes, and of marker codes, lengths and
-    structural segments' contents."""
+    """Offsets of entropy-coded bytes, and of marker codes, lengths and the
+    structure of frame, scan, restart and table segments."""
     scan, header = [], []
     at = 2
     header += [0, 1]
@@ -48,8 +50,18 @@ def regions(jpeg):
             break
         length = jpeg[at + 2] << 8 | jpeg[at + 3]
         header += [at + 2, at + 3]
-        if marker in STRUCTURAL:
+        if marker in WHOLE:
             header += range(at + 4, at + 2 + length)
+        elif marker == 0xC4:  # each table's class and slot, and its counts
+            table = at + 4
+            while table < at + 2 + length:
+                header += range(table, table + 17)
+                table += 17 + sum(jpeg[table + 1:table + 17])
+        elif marker == 0xDB:  # each table's precision and slot
+            table = at + 4
+            while table < at + 2 + length:
+                header.append(table)
+                table += 1 + 64 * (1 + (jpeg[table] >> 4))
         at += 2 + length
         if marker == 0xDA:
             start = at

@@ -457,6 +457,8 @@ TEST(ThoroughJpeg, PassesWhatDecodersShowWhole) {
         {"no end marker after the scan", body},
         {"no DHT: the standard tables, as in Motion-JPEG frames", WithoutHuffmanTables(baseline)},
         {"a progressive photo ended after its DC scan", progressive.substr(0, secondScan) + kEnd},
+        {"an AC scan naming a DC table no decoder looks for",
+         WithByte(progressive, ScanWithApproximation(progressive, 0x02) - 3, 0x40)},
         // Arithmetic-coded, lossless and hierarchical pictures get the end check only.
         {"arithmetic", Crafted{.sof = 0xC9}.Header() + scan + "\x00\x00\x00"s + kEnd},
         {"lossless", Crafted{.sof = 0xC3}.Header() + scan + "\xFF\xD3"s + kEnd},

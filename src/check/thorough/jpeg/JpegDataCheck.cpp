@@ -286,7 +286,10 @@ Verdict JpegDataWalk::ReadScanComponents(const uint8_t* data, JpegScan& scan) {
         const FrameComponent* begin = frame_.components;
         const FrameComponent* end = begin + frame_.componentCount;
         const FrameComponent* found = std::find_if(begin, end, [&](const FrameComponent& c) { return c.id == id; });
-        if (found == end || (tables >> 4) > 3 || (tables & 15) > 3) return Broken(L"Scan-Kopf beschädigt");
+        // Decoders look only at the selectors of the tables the scan decodes by.
+        const int dcSlot = tables >> 4;
+        const int acSlot = tables & 15;
+        if (found == end || (needsDc && dcSlot > 3) || (needsAc && acSlot > 3)) return Broken(L"Scan-Kopf beschädigt");
         JpegScan::Component& component = scan.components[i];
         component.index = static_cast<int>(found - begin);
         // The components of an interleaved scan come in the frame's order, each once.
@@ -295,8 +298,8 @@ Verdict JpegDataWalk::ReadScanComponents(const uint8_t* data, JpegScan& scan) {
                                            [&](const JpegScan::Component& c) { return c.index == component.index; });
             return Broken(twice ? L"Komponente doppelt im Scan" : L"Komponenten des Scans in falscher Reihenfolge");
         }
-        component.dc = Table(true, tables >> 4);
-        component.ac = Table(false, tables & 15);
+        component.dc = needsDc ? Table(true, dcSlot) : nullptr;
+        component.ac = needsAc ? Table(false, acSlot) : nullptr;
         if ((needsDc && !component.dc->Defined()) || (needsAc && !component.ac->Defined()))
             return Broken(L"Huffman-Tabelle fehlt");
         if (!quantDefined_[found->quantTable]) return Broken(L"Quantisierungstabelle fehlt");

@@ -35,7 +35,7 @@ struct JpegFrame {
     int32_t MostDc() const { return int32_t{1} << (precision + 2); }
 };
 
-// One scan's header, with the tables it decodes by.
+// One scan's header, with the tables it decodes by; none of a kind it does not use.
 struct JpegScan {
     struct Component {
         int index = 0;  // in the frame
