@@ -1,6 +1,6 @@
 #include "check/thorough/BmpDataCheck.h"
 
-#include "check/thorough/BmpPalette.h"
+#include "check/thorough/PaletteIndices.h"
 #include "check/thorough/BmpRleStream.h"
 #include "check/thorough/ByteWindow.h"
 #include "check/thorough/ReadThrough.h"
@@ -81,7 +81,7 @@ uint32_t MaskBytes(uint32_t headerBytes, uint32_t compression) {
 
 // The rows of an uncompressed picture, each padded to four bytes, must all be
 // there, and each pixel must name a colour of the palette.
-Verdict CheckPixelRows(ForwardReader& file, const BmpImage& image, const BmpPalette& palette) {
+Verdict CheckPixelRows(ForwardReader& file, const BmpImage& image, const PaletteIndices& palette) {
     const uint64_t rowBytes = (uint64_t{image.width} * static_cast<uint64_t>(image.bitsPerPixel) + 31) / 32 * 4;
     const uint64_t wanted = SaturatingProduct(rowBytes, image.height);
     const auto share = [&](uint64_t there) { return static_cast<uint8_t>(there / rowBytes * 100 / image.height); };
@@ -94,8 +94,8 @@ Verdict CheckPixelRows(ForwardReader& file, const BmpImage& image, const BmpPale
     while (there < wanted) {
         if (!file.Fill(1)) return DamageAt(Finding::DataEndsEarly, share(there));
         const size_t count = static_cast<size_t>(std::min<uint64_t>(file.Available(), wanted - there));
-        if (palette.RowsOutside(file.Data(), count, there % rowBytes, rowBytes, image.width))
-            return DamageAt(Finding::PaletteIndexOutside, share(there));
+        if (const std::optional<size_t> outside = palette.RowsOutside(file.Data(), count, there % rowBytes, rowBytes, image.width))
+            return DamageAt(Finding::PaletteIndexOutside, share(there + *outside));
         file.Consume(count);
         there += count;
     }
@@ -152,7 +152,7 @@ Verdict CheckBmpData(ForwardReader& file, ByteSource& source) {
         return Structure(L"ungültige Farbtiefe");
     if (!CompressionFits(image.compression, depth)) return Structure(L"unbekannte Kompression");
 
-    BmpPalette palette;
+    PaletteIndices palette;
     if (depth <= 8) {
         const uint64_t named = uint64_t{1} << depth;
         if (image.colours > named) return Structure(L"mehr Farben angegeben, als die Farbtiefe zulässt");
@@ -161,7 +161,7 @@ Verdict CheckBmpData(ForwardReader& file, ByteSource& source) {
         // The core header gives no count: its palette is what the room before the pixels holds.
         const uint64_t colours = headerBytes == kCoreHeaderBytes ? std::min(named, room) : image.colours != 0 ? image.colours : named;
         if (colours > room) return Structure(L"Palette reicht in die Bilddaten");
-        palette = BmpPalette(depth, static_cast<uint32_t>(colours));
+        palette = PaletteIndices(depth, static_cast<uint32_t>(colours));
     }
 
     // The headers, the colour table and masks lie before the pixels.

@@ -19,7 +19,7 @@ uint64_t PaddedRowPixels(uint32_t width, int bitsPerPixel) {
 
 class RleWalk {
 public:
-    RleWalk(ForwardReader& file, uint32_t width, uint32_t height, const BmpPalette& palette)
+    RleWalk(ForwardReader& file, uint32_t width, uint32_t height, const PaletteIndices& palette)
         : file_(file), width_(width), height_(height), palette_(palette),
           // Writers fill a row up to its padding, which rounds it up to four bytes.
           lastColumn_(PaddedRowPixels(width, 8 / palette.PixelsPerByte())) {}
@@ -96,7 +96,7 @@ private:
     ForwardReader& file_;
     const uint32_t width_;
     const uint32_t height_;
-    const BmpPalette& palette_;
+    const PaletteIndices& palette_;
     const uint64_t lastColumn_;
     uint64_t x_ = 0;
     uint64_t y_ = 0;
@@ -106,7 +106,7 @@ private:
 
 }  // namespace
 
-Verdict CheckBmpRleStream(ForwardReader& file, uint32_t width, uint32_t height, const BmpPalette& palette) {
+Verdict CheckBmpRleStream(ForwardReader& file, uint32_t width, uint32_t height, const PaletteIndices& palette) {
     return RleWalk(file, width, height, palette).Run();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "check/Verdict.h"
-#include "check/thorough/BmpPalette.h"
+#include "check/thorough/PaletteIndices.h"
 #include "check/thorough/ForwardReader.h"
 
 #include <cstdint>
@@ -14,6 +14,6 @@ namespace kestrune {
 // stream must reach its end or the last row. Each pair costs the same
 // whatever it declares, so a small stream over a huge picture stays cheap.
 // The palette's depth, 8 or 4, is the stream's.
-Verdict CheckBmpRleStream(ForwardReader& file, uint32_t width, uint32_t height, const BmpPalette& palette);
+Verdict CheckBmpRleStream(ForwardReader& file, uint32_t width, uint32_t height, const PaletteIndices& palette);
 
 }  // namespace kestrune

@@ -3,17 +3,19 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace kestrune {
 
-// The colours of a BMP of up to 8 bits per pixel, against which its pixels
-// are checked: a pixel that names a colour past the palette has no colour.
-// Pixels are packed from a byte's high bits down.
-class BmpPalette {
+// The colours of a palette image of up to 8 bits per pixel, a BMP's or a
+// PNG's, against which its pixels are checked: a pixel that names a colour
+// past the palette has no colour. Pixels are packed from a byte's high bits
+// down, as both formats pack them.
+class PaletteIndices {
 public:
     // No palette to check against, as for pixels that are colours themselves.
-    BmpPalette() = default;
-    BmpPalette(int bitsPerPixel, uint32_t colours);
+    PaletteIndices() = default;
+    PaletteIndices(int bitsPerPixel, uint32_t colours);
 
     // Whether some value the depth can name lies past the palette: only then
     // do the pixels need a look.
@@ -22,10 +24,12 @@ public:
     // Whether one of the first pixels of a byte lies past the palette.
     bool ByteOutside(uint8_t byte, int pixels) const;
     int PixelsPerByte() const { return pixelsPerByte_; }
-    // Whether a pixel of uncompressed rows, given as bytes that begin at
-    // inRow bytes into a row of rowBytes, lies past the palette; the bytes
-    // after the row's width pixels are padding.
-    bool RowsOutside(const uint8_t* bytes, size_t count, uint64_t inRow, uint64_t rowBytes, uint32_t width) const;
+    // Where, among bytes of uncompressed rows that begin at inRow bytes into
+    // a row of rowBytes, the first byte with a pixel past the palette lies;
+    // nothing when there is none. The bytes after a row's width pixels are
+    // padding.
+    std::optional<size_t> RowsOutside(const uint8_t* bytes, size_t count, uint64_t inRow, uint64_t rowBytes,
+                                      uint32_t width) const;
 
 private:
     int bitsPerPixel_ = 8;
