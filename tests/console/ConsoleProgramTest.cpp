@@ -447,21 +447,21 @@ TEST_F(ConsoleProgramTest, VWithGNamesWhatTheThoroughCheckFoundInEachFormat) {
     const std::string twoColours = "\x10\x20\x30\x40\x50\x60"s;
     const std::wstring folder = temp_.Path() + L"formate";
     const std::pair<std::wstring, std::wstring> listed[] = {
-        {temp_.Write(L"formate\kopf.jpg", cutExif + std::string(300000, '\0')),
+        {temp_.Write(L"formate\\kopf.jpg", cutExif + std::string(300000, '\0')),
          L"Die Datei endet mitten im Dateikopf (abgeschnitten)"},
         {temp_.Write(L"formate\\\u00FCberlauf.gif", test::GifScreen(1, 1) + test::GifFrame(1, 1, 2, "\x04\x0A") + ";"),
          L"Die Bilddaten ergeben mehr Bildpunkte, als das Bild hat"},
-        {temp_.Write(L"formate\s\schirm.gif", test::GifScreen(0, 1) + test::GifFrame(1, 1, 2, test::OnePixelLzw()) + ";"),
+        {temp_.Write(L"formate\\s\\schirm.gif", test::GifScreen(0, 1) + test::GifFrame(1, 1, 2, test::OnePixelLzw()) + ";"),
          L"Der Aufbau der Datei ist beschädigt: Bildfläche der Breite oder Höhe 0"},
-        {temp_.Write(L"formate\palette.png",
+        {temp_.Write(L"formate\\palette.png",
                      test::PngFile(test::PngHeaderChunk(2, 2, 8, 3) + test::PngChunk("PLTE", twoColours) +
                                    test::PngChunk("IDAT", test::Zlib("\x00\x00\x01\x00\x01\x05"s)) +
                                    test::PngChunk("IEND", ""))),
          L"Bildpunkte mit Farben außerhalb der Palette ab etwa 50\u00A0% des Bildes"},
-        {temp_.Write(L"formate\farben.bmp", test::BmpFile(2, 1, 1, 0, std::string(4, '\0'), 40, std::string(12, 'c'), 3)),
+        {temp_.Write(L"formate\\farben.bmp", test::BmpFile(2, 1, 1, 0, std::string(4, '\0'), 40, std::string(12, 'c'), 3)),
          L"Der Aufbau der Datei ist beschädigt: mehr Farben angegeben, als die Farbtiefe zulässt"},
     };
-    temp_.Write(L"formate\os2.bmp", test::BmpFile(2, 2, 24, 0, std::string(16, 'x'), 16));
+    temp_.Write(L"formate\\os2.bmp", test::BmpFile(2, 2, 24, 0, std::string(16, 'x'), 16));
     std::vector<std::wstring> lines;
     for (const auto& [path, reason] : listed) lines.push_back(path + L"\t" + reason);
     const ConsoleRun run = Run(L"/V /G " + Quoted(folder));
