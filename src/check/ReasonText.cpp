@@ -68,12 +68,16 @@ std::wstring ReasonText(const Verdict& verdict) {
         case Finding::NoImageData: return L"Die Datei enthält keine Bilddaten";
         case Finding::PartMissing: return PartSentence(verdict.part);
         case Finding::HeaderDamaged: return L"Der Dateikopf ist beschädigt: ein Segment hat eine unmögliche Länge";
+        case Finding::HeaderCutOff: return L"Die Datei endet mitten im Dateikopf (abgeschnitten)";
         case Finding::DataDamaged: return L"Bilddaten ab etwa " + Share(verdict) + L" des Bildes beschädigt";
         case Finding::ZeroData: return L"Nullbytes statt Bilddaten ab etwa " + Share(verdict) + L" des Bildes";
         case Finding::DataEndsEarly: return L"Die Bilddaten enden vorzeitig, bei etwa " + Share(verdict) + L" des Bildes";
         case Finding::ChecksumMismatch:
             return L"Die Prüfsumme des PNG-Blocks \u201E" + verdict.detail + L"\u201C stimmt nicht";
         case Finding::StructureDamaged: return WithSystemText(L"Der Aufbau der Datei ist beschädigt", verdict.detail);
+        case Finding::PaletteIndexOutside:
+            return L"Bildpunkte mit Farben außerhalb der Palette ab etwa " + Share(verdict) + L" des Bildes";
+        case Finding::PixelsPastEnd: return L"Die Bilddaten ergeben mehr Bildpunkte, als das Bild hat";
     }
     return {};
 }

@@ -33,7 +33,8 @@ enum class Finding : uint8_t {
     CutOrAppended,  // a GIF or PNG whose last two bytes differ
     NoImageData,    // a JPEG whose image ends before any of its data
     PartMissing,    // part: what is missing or cut
-    HeaderDamaged,  // a JPEG segment before the image with a length below 2 or past the file
+    HeaderDamaged,  // a JPEG segment before the image with a length below 2
+    HeaderCutOff,   // a JPEG that ends inside a segment before its image, or in fill bytes there
 
     // Found only by the thorough check, which reads the image data itself.
     // share: how much of the picture comes before the fault, in percent.
@@ -42,6 +43,8 @@ enum class Finding : uint8_t {
     DataEndsEarly,     // image data that ends before the picture is complete
     ChecksumMismatch,  // detail: the name of the PNG chunk whose CRC differs
     StructureDamaged,  // blocks, chunks or header fields against the format's rules; detail: which
+    PaletteIndexOutside,  // a pixel names a colour past the palette
+    PixelsPastEnd,        // a GIF frame's codes yield more pixels than the frame has
 };
 
 // The end check's answer on one file: whether it passes, and if not, why.

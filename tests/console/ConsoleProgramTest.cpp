@@ -8,6 +8,7 @@
 #include "HeldFile.h"
 #include "JpegLayouts.h"
 #include "SkipUnless.h"
+#include "SmallImages.h"
 #include "TempFolder.h"
 
 #include <windows.h>
@@ -436,6 +437,37 @@ TEST_F(ConsoleProgramTest, ReasonsFollowEachPathRedirectedInTheSavedListsEncodin
     const ConsoleRun utf8 = Run(L"/G " + Quoted(cases.Folder()));
     EXPECT_EQ(utf8.output, EncodeSavedList(withPhoto, GetACP()));
     EXPECT_EQ(utf8.output.starts_with(kUtf8Mark), GetACP() != CP_UTF8);
+}
+
+// What the thorough check finds in each format reaches the console with its
+// own reason; a variant it does not follow is not listed.
+TEST_F(ConsoleProgramTest, VWithGNamesWhatTheThoroughCheckFoundInEachFormat) {
+    std::string cutExif = "\xFF\xD8\xFF\xE1\x4E\x20" "Exif\0\0"s;
+    cutExif.resize(8192, 'e');
+    const std::string twoColours = "\x10\x20\x30\x40\x50\x60"s;
+    const std::wstring folder = temp_.Path() + L"formate";
+    const std::pair<std::wstring, std::wstring> listed[] = {
+        {temp_.Write(L"formate\\kopf.jpg", cutExif + std::string(300000, '\0')),
+         L"Die Datei endet mitten im Dateikopf (abgeschnitten)"},
+        {temp_.Write(L"formate\\\u00FCberlauf.gif", test::GifScreen(1, 1) + test::GifFrame(1, 1, 2, "\x04\x0A") + ";"),
+         L"Die Bilddaten ergeben mehr Bildpunkte, als das Bild hat"},
+        {temp_.Write(L"formate\\s\\schirm.gif", test::GifScreen(0, 1) + test::GifFrame(1, 1, 2, test::OnePixelLzw()) + ";"),
+         L"Der Aufbau der Datei ist beschädigt: Bildfläche der Breite oder Höhe 0"},
+        {temp_.Write(L"formate\\palette.png",
+                     test::PngFile(test::PngHeaderChunk(2, 2, 8, 3) + test::PngChunk("PLTE", twoColours) +
+                                   test::PngChunk("IDAT", test::Zlib("\x00\x00\x01\x00\x01\x05"s)) +
+                                   test::PngChunk("IEND", ""))),
+         L"Bildpunkte mit Farben außerhalb der Palette ab etwa 50\u00A0% des Bildes"},
+        {temp_.Write(L"formate\\farben.bmp", test::BmpFile(2, 1, 1, 0, std::string(4, '\0'), 40, std::string(12, 'c'), 3)),
+         L"Der Aufbau der Datei ist beschädigt: mehr Farben angegeben, als die Farbtiefe zulässt"},
+    };
+    temp_.Write(L"formate\\os2.bmp", test::BmpFile(2, 2, 24, 0, std::string(16, 'x'), 16));
+    std::vector<std::wstring> lines;
+    for (const auto& [path, reason] : listed) lines.push_back(path + L"\t" + reason);
+    const ConsoleRun run = Run(L"/V /G " + Quoted(folder));
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_EQ(run.output, EncodeSavedList(lines, GetACP()));
+    EXPECT_EQ(run.errors, "");
 }
 
 // A file the disk cannot read is named so, with the system's reason, not taken for a cut-off image.

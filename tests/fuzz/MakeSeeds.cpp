@@ -94,6 +94,9 @@ std::vector<std::pair<std::string, std::string>> DataSeeds(const std::string& fo
     if (folder == "png_data")
         return {{"plain.png", FixtureBytes(test::kPlainPng)},
                 {"interlaced.png", FixtureBytes(test::kInterlacedPng)},
+                {"palette.png", FixtureBytes(test::kFilteredPalettePng)},
+                {"packed-palette.png", FixtureBytes(test::kPackedPalettePng)},
+                {"interlaced-palette.png", FixtureBytes(test::kInterlacedPalettePng)},
                 {"grey.png", test::GreyPng(16, 16)}};
     if (folder == "gif_data")
         return {{"animated.gif", FixtureBytes(test::kAnimatedGif)},
@@ -101,8 +104,10 @@ std::vector<std::pair<std::string, std::string>> DataSeeds(const std::string& fo
                 {"one-pixel.gif", test::GifScreen(1, 1) + test::GifFrame(1, 1, 2, test::OnePixelLzw()) + ";"}};
     return {{"rle.bmp", FixtureBytes(test::kRleBmp)},
             {"true-colour.bmp", FixtureBytes(test::kTrueColourBmp)},
+            {"palette.bmp", FixtureBytes(test::kPaletteBmp)},
             {"core.bmp", test::BmpFile(2, 2, 24, 0, std::string(16, 'x'), 12)},
-            {"rle-delta.bmp", test::BmpFile(4, 2, 8, 1, "\x00\x03\x01\x02\x03\x00\x00\x02\x01\x01\x00\x01"s)}};
+            {"rle-delta.bmp", test::BmpFile(4, 2, 8, 1, "\x00\x03\x01\x02\x03\x00\x00\x02\x01\x01\x00\x01"s, 40,
+                                            std::string(32, '\x40'), 8)}};
 }
 
 // Image data that declares far more than it holds, or inflates a thousandfold.
@@ -115,14 +120,22 @@ std::vector<std::pair<std::string, std::string>> CraftedData(const std::string& 
                                test::PngChunk("IDAT", test::Zlib(std::string(1000, '\0'))) + end)},
                 {"highest-ratio.png",
                  test::PngFile(test::PngHeaderChunk(kSide, kSide, 8, 0) +
-                               test::PngChunk("IDAT", test::Zlib(std::string(size_t{kSide} * (kSide + 1), '\0'))) + end)}};
+                               test::PngChunk("IDAT", test::Zlib(std::string(size_t{kSide} * (kSide + 1), '\0'))) + end)},
+                // Palette rows as wide as are checked, and wider, at the highest ratio.
+                {"widest-palette-rows.png",
+                 test::PngFile(test::PngHeaderChunk(1 << 20, 8, 8, 3) + test::PngChunk("PLTE", "abcdef") +
+                               test::PngChunk("IDAT", test::Zlib(std::string(8 * ((1 << 20) + 1), '\0'))) + end)},
+                {"wider-palette-rows.png",
+                 test::PngFile(test::PngHeaderChunk(1 << 24, 1, 8, 3) + test::PngChunk("PLTE", "abcdef") +
+                               test::PngChunk("IDAT", test::Zlib(std::string((1 << 24) + 1, '\0'))) + end)}};
     }
     if (folder == "gif_data") {
         std::string frames = test::GifScreen(1, 1);
         while (frames.size() < 60000) frames += test::GifFrame(1, 1, 2, test::OnePixelLzw());
         return {{"many-one-pixel-frames.gif", frames + ";"}};
     }
-    return {{"largest-rle.bmp", test::BmpFile(0x7FFFFFFF, 0x7FFFFFFF, 8, 1, "\x00\x02\xFF\xFF\xFF\x05\x00\x01"s)}};
+    return {{"largest-rle.bmp", test::BmpFile(0x7FFFFFFF, 0x7FFFFFFF, 8, 1, "\x00\x02\xFF\xFF\xFF\x05\x00\x01"s, 40,
+                                              std::string(32, '\x40'), 8)}};
 }
 
 int Run(const fs::path& out) {

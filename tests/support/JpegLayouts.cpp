@@ -417,11 +417,12 @@ std::vector<JpegLayout> JpegLayouts() {
         Lacking(L"mpf-second-image-zeroed.jpg", PaddedTo(Cut(mpf, mpf.size() - progressive.size()), mpf.size()),
                 DeclaredPart::MpfImage),
         Lacking(L"samsung-block-inside-image.jpg", samsungBlockInImage, DeclaredPart::SamsungBlock),
-        // A segment's length that cannot be is a damaged start, not a cut.
-        Broken(L"segment-overshoots-file.jpg", overshootingSegment, Finding::HeaderDamaged),
+        // A segment's length that cannot be is a damaged start, not a cut; one
+        // that runs past the file's end is a file that ends among its segments.
+        Broken(L"segment-overshoots-file.jpg", overshootingSegment, Finding::HeaderCutOff),
         Broken(L"segment-length-below-two.jpg", PaddedTo(WithSegments(plain, "\xFF\xFE\x00\x01"s), cluster),
                Finding::HeaderDamaged),
-        Broken(L"cut-in-exif.jpg", Cut(withThumbnail, 200), Finding::HeaderDamaged),
+        Broken(L"cut-in-exif.jpg", Cut(withThumbnail, 200), Finding::HeaderCutOff),
         // A length that is no number places its part past any file's end.
         Lacking(L"xmp-length-overshoots-file.jpg", overshootingXmp, DeclaredPart::MotionPhotoVideo),
         Lacking(L"xmp-length-with-sign.jpg", motionWithLength("+"s + std::to_string(mp4.size())),

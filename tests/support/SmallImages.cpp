@@ -71,7 +71,7 @@ std::string GifFrame(uint16_t width, uint16_t height, int minCodeSize, std::stri
 std::string OnePixelLzw() { return "\x44\x01"; }
 
 std::string BmpFile(int32_t width, int32_t height, int bitsPerPixel, uint32_t compression, std::string_view pixels,
-                    uint32_t headerBytes) {
+                    uint32_t headerBytes, std::string_view palette, uint32_t colours) {
     std::string header = LittleEndian(headerBytes, 4);
     if (headerBytes == 12) {
         header += LittleEndian(static_cast<uint32_t>(width), 2) + LittleEndian(static_cast<uint32_t>(height), 2) +
@@ -79,8 +79,12 @@ std::string BmpFile(int32_t width, int32_t height, int bitsPerPixel, uint32_t co
     } else {
         header += LittleEndian(static_cast<uint32_t>(width), 4) + LittleEndian(static_cast<uint32_t>(height), 4) +
                   LittleEndian(1, 2) + LittleEndian(static_cast<uint32_t>(bitsPerPixel), 2) +
-                  LittleEndian(compression, 4) + std::string(headerBytes - 20, '\0');
+                  LittleEndian(compression, 4);
+        // An OS/2 header may end after the depth; a longer one holds zeros where nothing is given.
+        header.resize(headerBytes, '\0');
+        if (headerBytes >= 36) header.replace(32, 4, LittleEndian(colours, 4));
     }
+    header += palette;
     const uint32_t offset = 14 + static_cast<uint32_t>(header.size());
     return "BM" + LittleEndian(offset + static_cast<uint32_t>(pixels.size()), 4) + LittleEndian(0, 4) +
            LittleEndian(offset, 4) + header + std::string(pixels);

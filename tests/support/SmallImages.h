@@ -29,9 +29,10 @@ std::string GifFrame(uint16_t width, uint16_t height, int minCodeSize, std::stri
 // The LZW data of one pixel: clear, pixel 0, end; codes of three bits.
 std::string OnePixelLzw();
 
-// A BMP with a 40-byte header (12 gives the old core header) and the pixel
-// data right after the header; height below zero stores rows top down.
+// A BMP with a 40-byte header (12 gives the old core header), its palette
+// and the pixel data right after the header; height below zero stores rows
+// top down. colours is the header's colour count, 0 for as many as the depth names.
 std::string BmpFile(int32_t width, int32_t height, int bitsPerPixel, uint32_t compression, std::string_view pixels,
-                    uint32_t headerBytes = 40);
+                    uint32_t headerBytes = 40, std::string_view palette = {}, uint32_t colours = 0);
 
 }  // namespace kestrune::test

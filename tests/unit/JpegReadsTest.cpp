@@ -13,6 +13,7 @@
 namespace kestrune {
 namespace {
 
+using namespace std::string_literals;
 using test::CountingBytes;
 
 // The judge's verdict on bytes in memory, and what it read of them.
@@ -234,6 +235,51 @@ TEST(JpegReads, AFileOfGigabytesIsJudgedInAFewReads) {
         EXPECT_LE(judged.reads, 48);
         EXPECT_LE(judged.bytesRead, 3 * kMegabyte);
     }
+}
+
+// A photo cut among its segments, or with a long run of fill bytes between
+// them, in a file made larger beforehand: the run is measured by a few probes,
+// never read, so a run of gigabytes costs what one of megabytes costs.
+TEST(JpegReads, AFillRunAmongTheSegmentsIsMeasuredNotRead) {
+    const test::PhotoPieces plain = test::PhotoInPieces();
+    // A phone's Exif segment of 20,000 bytes, of which the copy got 8 KB.
+    std::string cutExif = "\xFF\xD8\xFF\xE1\x4E\x20" "Exif\0\0"s;
+    for (int i = 0; cutExif.size() < 8192; ++i) cutExif += static_cast<char>(i * 7 + 1);
+    const std::string segments = plain.start.substr(2);
+    struct FillCase {
+        const char* name;
+        std::function<CountingBytes(int64_t run)> make;
+        Finding finding;
+    };
+    const FillCase cases[] = {
+        {"cut in its Exif segment, zeros to the end",
+         [&](int64_t run) { return CountingBytes(cutExif).Then(std::string(1, '\0'), run); }, Finding::HeaderCutOff},
+        {"cut in its Exif segment, FF bytes to the end",
+         [&](int64_t run) { return CountingBytes(cutExif).Then("\xFF", run); }, Finding::HeaderCutOff},
+        {"zeros between its segments",
+         [&](int64_t run) {
+             return CountingBytes("\xFF\xD8").Then(std::string(1, '\0'), run).Then(segments).Then(plain.scanData, kMegabyte).Then(plain.end);
+         },
+         Finding::Passes},
+        {"fill bytes before a marker",
+         [&](int64_t run) {
+             return CountingBytes("\xFF\xD8").Then("\xFF", run).Then(segments).Then(plain.scanData, kMegabyte).Then(plain.end);
+         },
+         Finding::Passes},
+    };
+    for (const FillCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int64_t run : {2 * kMegabyte, kGigabyte, 5 * kGigabyte}) {
+            const Judged judged = Judge(c.make(run));
+            EXPECT_EQ(judged.verdict.finding, c.finding);
+            EXPECT_LE(judged.reads, 40);
+            EXPECT_LE(judged.bytesRead, 256 * 1024);
+        }
+    }
+    // The cut copy without a run: the same verdict in one read.
+    const Judged cut = Judge(cutExif);
+    EXPECT_EQ(cut.verdict.finding, Finding::HeaderCutOff);
+    EXPECT_EQ(cut.reads, 1);
 }
 
 }  // namespace

@@ -128,8 +128,9 @@ const JpegReasonCase kJpegCases[] = {
     {L"cut-in-image.jpg", Finding::ImageCutOff, L"Das Bild ist abgeschnitten: sein Ende fehlt in der Datei"},
     {L"no-scan-before-end.jpg", Finding::NoImageData, L"Die Datei enthält keine Bilddaten"},
     {L"google-motion-cut-in-video.jpg", Finding::PartMissing, L"Das Video des Bewegtfotos fehlt oder ist abgeschnitten"},
-    {L"segment-overshoots-file.jpg", Finding::HeaderDamaged,
+    {L"segment-length-below-two.jpg", Finding::HeaderDamaged,
      L"Der Dateikopf ist beschädigt: ein Segment hat eine unmögliche Länge"},
+    {L"cut-in-exif.jpg", Finding::HeaderCutOff, L"Die Datei endet mitten im Dateikopf (abgeschnitten)"},
     {L"mpf-tenth-image-cut.jpg", Finding::PartMissing, L"Ein weiteres Bild der Datei (MPF) fehlt oder ist abgeschnitten"},
 };
 
@@ -215,11 +216,14 @@ std::vector<ExpectedReason> EveryReason() {
         {MissingPart(DeclaredPart::SamsungDirectory), L"Das Verzeichnis des Samsung-Anhangs ist beschädigt"},
         {MissingPart(DeclaredPart::MpfImage), L"Ein weiteres Bild der Datei (MPF) fehlt oder ist abgeschnitten"},
         {Suspect(Finding::HeaderDamaged), L"Der Dateikopf ist beschädigt: ein Segment hat eine unmögliche Länge"},
+        {Suspect(Finding::HeaderCutOff), L"Die Datei endet mitten im Dateikopf (abgeschnitten)"},
         {DamageAt(Finding::DataDamaged, 40), L"Bilddaten ab etwa 40\u00A0% des Bildes beschädigt"},
         {DamageAt(Finding::ZeroData, 75), L"Nullbytes statt Bilddaten ab etwa 75\u00A0% des Bildes"},
         {DamageAt(Finding::DataEndsEarly, 90), L"Die Bilddaten enden vorzeitig, bei etwa 90\u00A0% des Bildes"},
         {Suspect(Finding::ChecksumMismatch, L"IDAT"), L"Die Prüfsumme des PNG-Blocks \u201EIDAT\u201C stimmt nicht"},
         {Suspect(Finding::StructureDamaged, L"Blocklänge"), L"Der Aufbau der Datei ist beschädigt: Blocklänge"},
+        {DamageAt(Finding::PaletteIndexOutside, 30), L"Bildpunkte mit Farben außerhalb der Palette ab etwa 30\u00A0% des Bildes"},
+        {Suspect(Finding::PixelsPastEnd), L"Die Bilddaten ergeben mehr Bildpunkte, als das Bild hat"},
     };
 }
 

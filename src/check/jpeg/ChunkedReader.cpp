@@ -1,5 +1,7 @@
 #include "check/jpeg/ChunkedReader.h"
 
+#include "check/jpeg/FillRun.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -56,6 +58,23 @@ void ChunkedReader::Skip(int64_t count) {
     // Past the buffer: the next fill seeks instead of reading what is skipped.
     bufferOffset_ = std::min(Position() + count, size_);
     next_ = end_ = 0;
+}
+
+void ChunkedReader::SkipFillRun(char fill) {
+    for (;;) {
+        const std::string_view held = Buffered();
+        const size_t other = held.find_first_not_of(fill);
+        if (other != std::string_view::npos) {
+            next_ += other;
+            return;
+        }
+        if (static_cast<int64_t>(held.size()) >= kFillProbe) {
+            Skip(FillRunEnd(file_, Position(), size_, fill) - Position());
+            return;
+        }
+        next_ = end_;
+        if (!Fill(1)) return;
+    }
 }
 
 }  // namespace kestrune

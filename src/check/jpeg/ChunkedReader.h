@@ -36,6 +36,9 @@ public:
     std::string_view Take(size_t count);
     // Moves on by count bytes without reading what lies between where it can.
     void Skip(int64_t count);
+    // Moves past the bytes equal to fill from the position on. A run longer
+    // than a probe is measured by probes (FillRunEnd), never read whole.
+    void SkipFillRun(char fill);
 
     // Makes at least count bytes from the position available; false when the file ends first.
     bool Fill(size_t count);

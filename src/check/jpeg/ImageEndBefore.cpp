@@ -1,6 +1,7 @@
 #include "check/jpeg/ImageEndBefore.h"
 
 #include "check/jpeg/BytesAt.h"
+#include "check/jpeg/FillRun.h"
 
 #include <algorithm>
 #include <string_view>
@@ -22,9 +23,6 @@ constexpr int64_t kLongestScanAfterEnd = 256 * 1024;
 // Fill bytes in a row beyond a cluster's padding: the file was made larger than
 // what was written into it, and where the writing stopped is probed for.
 constexpr int64_t kLongestPadding = 256 * 1024;
-// A probe for fill bytes: scan data, text or binary data never hold as many
-// zeros or FF bytes in a row.
-constexpr int64_t kProbe = 4 * 1024;
 constexpr int64_t kFirstStride = 1024 * 1024;
 
 // Where the last end marker in bytes begins; npos when there is none. A plain
@@ -48,17 +46,10 @@ bool LooksLikeScanData(std::string_view bytes) {
         if (next != 0x00 && !IsRestart(next)) return false;
         stuffed = true;
     }
-    return stuffed || static_cast<int64_t>(bytes.size()) < kProbe;
+    return stuffed || static_cast<int64_t>(bytes.size()) < kFillProbe;
 }
 
 bool IsFill(char byte) { return byte == '\0' || byte == '\xFF'; }
-
-// Whether the probe's bytes at offset are all fill; an unreadable probe is not.
-bool AllFill(ByteSource& file, int64_t offset, char fill, std::vector<char>& buffer) {
-    buffer.resize(kProbe);
-    return ReadAt(file, offset, buffer.data(), buffer.size()) &&
-           std::all_of(buffer.begin(), buffer.end(), [&](char byte) { return byte == fill; });
-}
 
 // Somewhere past the last bytes that are not fill before fillFrom, within
 // kLongestPadding / 2 of them: probed forward from scanData in strides that

@@ -129,6 +129,7 @@ Verdict JudgeJpegImage(ByteSource& file, int64_t size) {
         case JpegMarkerWalk::Stop::FirstScan: break;
         case JpegMarkerWalk::Stop::NoImage: return Suspect(Finding::NoImageData);
         case JpegMarkerWalk::Stop::DamagedSegment: return Suspect(Finding::HeaderDamaged);
+        case JpegMarkerWalk::Stop::CutInHeader: return Suspect(Finding::HeaderCutOff);
         case JpegMarkerWalk::Stop::FileEnd:
         case JpegMarkerWalk::Stop::TooManySegments: return Suspect(Finding::ImageCutOff);
     }

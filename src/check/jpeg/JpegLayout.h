@@ -14,13 +14,14 @@ namespace kestrune {
 // there. Data after the image that nothing declares, such as padding to a
 // whole cluster or a maker's block, is left alone. A suspect's verdict names
 // what is wrong: no end of the image, no image data, a damaged segment before
-// the image, or the missing part; the image is judged before what the file
+// the image, a file that ends among those segments, or the missing part; the image is judged before what the file
 // declares after it.
 //
 // What it reads does not grow with the file: the segments before the first
 // scan (in one read for a photo's, their headers only past that), the file's
 // last 16 KB, at most 1 MB before the first declared part or the file's end,
-// a few probes past a long run of fill bytes, and the opening of a few
+// a few probes past a long run of fill bytes (after the image or among its
+// segments), and the opening of a few
 // declared parts, each once, however many a file declares. A file of up to
 // 16 KB is read once.
 Verdict JudgeJpegImage(ByteSource& file, int64_t size);

@@ -35,11 +35,11 @@ JpegHeaderSegments JpegMarkerWalk::UpToFirstScan() {
 
 JpegMarkerWalk::Stop JpegMarkerWalk::Walk(JpegHeaderSegments& header) {
     for (int segments = 0; segments < kMostSegments; ++segments) {
-        if (!SkipToMarker()) return Stop::FileEnd;
+        if (const std::optional<Stop> stop = SkipToMarker()) return *stop;
         reader_.Next();
-        int marker = reader_.Next();
-        while (marker == 0xFF) marker = reader_.Next();  // fill bytes
-        if (marker < 0) return Stop::FileEnd;
+        reader_.SkipFillRun('\xFF');  // fill bytes before the marker's code
+        const int marker = reader_.Next();
+        if (marker < 0) return Stop::CutInHeader;
         // FF 00 and the markers without a length are passed over, as decoders do.
         if (marker == 0x00 || StandsAlone(marker)) continue;
         // An end before any scan ends no image: there is none to end.
@@ -50,18 +50,24 @@ JpegMarkerWalk::Stop JpegMarkerWalk::Walk(JpegHeaderSegments& header) {
     return Stop::TooManySegments;
 }
 
-bool JpegMarkerWalk::SkipToMarker() {
+std::optional<JpegMarkerWalk::Stop> JpegMarkerWalk::SkipToMarker() {
     // A marker follows a segment at once; bytes that stray between segments
-    // are passed over, as decoders do.
+    // are passed over, as decoders do. Zeros there are where the writing of
+    // a file made larger beforehand stopped: measured, not walked.
     for (;;) {
-        if (!reader_.Fill(2)) return false;
+        if (!reader_.Fill(2)) return Stop::FileEnd;
         const std::string_view bytes = reader_.Buffered();
+        if (bytes.find_first_not_of('\0') == std::string_view::npos) {
+            reader_.SkipFillRun('\0');
+            if (reader_.Position() == reader_.Size()) return Stop::CutInHeader;
+            continue;
+        }
         // The last byte is kept back: a FF there needs the byte after it.
         const char* last = bytes.data() + bytes.size() - 1;
         const char* marker = FindJpegMarker(bytes.data(), last);
         if (marker != last) {
             reader_.Skip(marker - bytes.data());
-            return true;
+            return std::nullopt;
         }
         reader_.Skip(last - bytes.data());
     }
@@ -69,12 +75,13 @@ bool JpegMarkerWalk::SkipToMarker() {
 
 std::optional<JpegMarkerWalk::Stop> JpegMarkerWalk::Segment(int marker, JpegHeaderSegments& header) {
     const std::string_view lengthBytes = reader_.Take(2);
-    if (lengthBytes.empty()) return Stop::FileEnd;
+    if (lengthBytes.empty()) return Stop::CutInHeader;
     const int length = (static_cast<uint8_t>(lengthBytes[0]) << 8) | static_cast<uint8_t>(lengthBytes[1]);
     const int64_t payload = length - 2;
-    // A length that cannot hold itself, or that runs past the file, is no cut
-    // in the image: the file's start is damaged.
-    if (payload < 0 || reader_.Position() + payload > reader_.Size()) return Stop::DamagedSegment;
+    // A length that cannot hold itself is no cut: the file's start is damaged.
+    // One that runs past the file is a file cut short inside its segments.
+    if (payload < 0) return Stop::DamagedSegment;
+    if (reader_.Position() + payload > reader_.Size()) return Stop::CutInHeader;
     if (marker == kApp1 || marker == kApp2) {
         const std::string_view name = marker == kApp1 ? kXmpName : kMpfName;
         std::string& kept = marker == kApp1 ? header.xmp : header.mpf;

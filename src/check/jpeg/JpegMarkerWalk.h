@@ -24,7 +24,8 @@ public:
         FirstScan,        // at the first scan's data
         NoImage,          // at an end-of-image marker before any scan
         FileEnd,          // at the file's end, between segments
-        DamagedSegment,   // at a segment whose length is below 2 or runs past the file
+        DamagedSegment,   // at a segment whose length is below 2
+        CutInHeader,      // inside a segment, or in fill bytes, that run on to the file's end
         TooManySegments,  // after more segments than any photo has before its image
     };
 
@@ -37,8 +38,8 @@ public:
 
 private:
     Stop Walk(JpegHeaderSegments& header);
-    // Moves to the next FF that begins a marker; false when the file has none.
-    bool SkipToMarker();
+    // Moves to the next FF that begins a marker; where the file has none, where the walk stops.
+    std::optional<Stop> SkipToMarker();
     // Handles one segment after its marker; nothing where the walk goes on after it.
     std::optional<Stop> Segment(int marker, JpegHeaderSegments& header);
 

@@ -1,6 +1,5 @@
 #include "check/thorough/BmpRleStream.h"
 
-#include "check/thorough/ReadThrough.h"
 #include "check/thorough/ZeroRun.h"
 
 #include <algorithm>
@@ -20,10 +19,10 @@ uint64_t PaddedRowPixels(uint32_t width, int bitsPerPixel) {
 
 class RleWalk {
 public:
-    RleWalk(ForwardReader& file, uint32_t width, uint32_t height, int bitsPerPixel)
-        : file_(file), width_(width), height_(height), bitsPerPixel_(bitsPerPixel),
+    RleWalk(ForwardReader& file, uint32_t width, uint32_t height, const PaletteIndices& palette)
+        : file_(file), width_(width), height_(height), palette_(palette),
           // Writers fill a row up to its padding, which rounds it up to four bytes.
-          lastColumn_(PaddedRowPixels(width, bitsPerPixel)) {}
+          lastColumn_(PaddedRowPixels(width, 8 / palette.PixelsPerByte())) {}
 
     Verdict Run() {
         for (;;) {
@@ -32,6 +31,9 @@ public:
             if (code < 0) return EndsEarly();
             if (count > 0) {
                 if (!Place(static_cast<uint32_t>(count))) return Damaged();
+                // A run repeats one byte: one pixel of it, or both of a byte of two.
+                if (palette_.ByteOutside(static_cast<uint8_t>(code), std::min(count, palette_.PixelsPerByte())))
+                    return OutsidePalette();
                 continue;
             }
             if (code == kEndOfLine) {
@@ -56,9 +58,14 @@ public:
             }
             // An absolute run: code pixels given one by one, padded to a 16-bit boundary.
             if (!Place(static_cast<uint32_t>(code))) return Damaged();
-            const uint64_t bytes = bitsPerPixel_ == 8 ? code : (code + 1) / 2;
-            const uint64_t padded = bytes + bytes % 2;
-            if (ReadThrough(file_, padded) < padded) return EndsEarly();
+            const int perByte = palette_.PixelsPerByte();
+            const auto bytes = static_cast<size_t>((code + perByte - 1) / perByte);
+            const size_t padded = bytes + bytes % 2;
+            if (!file_.Fill(padded)) return EndsEarly();
+            for (size_t at = 0; at < bytes; ++at)
+                if (palette_.ByteOutside(file_.Data()[at], std::min(perByte, code - static_cast<int>(at) * perByte)))
+                    return OutsidePalette();
+            file_.Consume(padded);
         }
     }
 
@@ -78,6 +85,8 @@ private:
         return DamageAt(Finding::DataEndsEarly, Share());
     }
 
+    Verdict OutsidePalette() const { return DamageAt(Finding::PaletteIndexOutside, Share()); }
+
     // Line ends where zeros lie are a lost sector, which reads as nothing but line ends.
     Verdict Damaged() {
         if (inLineEnds_ && ZerosAhead(file_)) return DamageAt(Finding::ZeroData, shareAtLineEnds_);
@@ -87,7 +96,7 @@ private:
     ForwardReader& file_;
     const uint32_t width_;
     const uint32_t height_;
-    const int bitsPerPixel_;
+    const PaletteIndices& palette_;
     const uint64_t lastColumn_;
     uint64_t x_ = 0;
     uint64_t y_ = 0;
@@ -97,8 +106,8 @@ private:
 
 }  // namespace
 
-Verdict CheckBmpRleStream(ForwardReader& file, uint32_t width, uint32_t height, int bitsPerPixel) {
-    return RleWalk(file, width, height, bitsPerPixel).Run();
+Verdict CheckBmpRleStream(ForwardReader& file, uint32_t width, uint32_t height, const PaletteIndices& palette) {
+    return RleWalk(file, width, height, palette).Run();
 }
 
 }  // namespace kestrune

@@ -22,6 +22,11 @@ constexpr int kLargestMinCodeSize = GifLzwCodes::kLargestCodeBits - 1;
 
 uint32_t LittleEndian16(const uint8_t* bytes) { return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8; }
 
+// Whether a width and a height, as a screen or a frame gives them, are both above 0.
+bool HasArea(const uint8_t* widthAndHeight) {
+    return LittleEndian16(widthAndHeight) != 0 && LittleEndian16(widthAndHeight + 2) != 0;
+}
+
 uint64_t ColourTableBytes(uint8_t packed) {
     return (packed & kHasColourTable) != 0 ? 3 * (uint64_t{2} << (packed & 7)) : 0;
 }
@@ -37,6 +42,7 @@ public:
 
     Verdict Run() {
         if (!file_.Fill(kHeaderAndScreenBytes)) return Structure(L"GIF-Kopf unvollständig");
+        if (!HasArea(file_.Data() + 6)) return Structure(L"Bildfläche der Breite oder Höhe 0");
         const uint8_t packed = file_.Data()[10];
         file_.Consume(kHeaderAndScreenBytes);
         const uint64_t tableBytes = ColourTableBytes(packed);
@@ -76,6 +82,7 @@ private:
     std::optional<Verdict> FrameFault() {
         if (!file_.Fill(kImageDescriptorBytes + 1)) return Structure(L"GIF-Abschluss fehlt");
         const uint8_t* descriptor = file_.Data();
+        if (!HasArea(descriptor + 4)) return Structure(L"Einzelbild der Breite oder Höhe 0");
         const uint64_t pixels = uint64_t{LittleEndian16(descriptor + 4)} * LittleEndian16(descriptor + 6);
         const uint8_t packed = descriptor[8];
         file_.Consume(kImageDescriptorBytes);
@@ -95,14 +102,15 @@ private:
         for (;;) {
             const int length = file_.Next();
             if (length < 0 || !file_.Fill(static_cast<size_t>(length)))
-                return codes_.Now() == State::Whole ? Structure(L"GIF-Abschluss fehlt")
-                                                    : DamageAt(Finding::DataEndsEarly, codes_.Share());
+                return codes_.Complete() ? Structure(L"GIF-Abschluss fehlt")
+                                         : DamageAt(Finding::DataEndsEarly, codes_.Share());
             if (length == 0) break;
             codes_.Give(file_.Data(), static_cast<size_t>(length));
             file_.Consume(static_cast<size_t>(length));
             if (codes_.Now() == State::Damaged) return AtFault(DamageAt(Finding::DataDamaged, codes_.Share()), codes_.Share());
+            if (codes_.Now() == State::Overrun) return AtFault(Suspect(Finding::PixelsPastEnd), codes_.Share());
         }
-        if (codes_.Now() == State::Whole) return std::nullopt;
+        if (codes_.Complete()) return std::nullopt;
         return AtFault(DamageAt(Finding::DataEndsEarly, codes_.Share()), codes_.Share());
     }
 

@@ -5,8 +5,9 @@
 
 namespace kestrune {
 
-// The block structure from header to trailer, and each frame's LZW codes,
-// which must yield all of its pixels.
+// The block structure from header to trailer, a screen and frames of some
+// area, and each frame's LZW codes, which must yield exactly its pixels,
+// followed by the end code or the end of its data.
 Verdict CheckGifData(ForwardReader& file);
 
 }  // namespace kestrune

@@ -13,15 +13,25 @@ void GifLzwCodes::Start(int minCodeSize, uint64_t pixelCount) {
     codeBits_ = static_cast<uint32_t>(minCodeSize) + 1;
     nextCode_ = clear_ + 2;
     hasPrevious_ = false;
+    surplus_ = false;
+    byteAfterWhole_ = false;
     bits_ = 0;
     bitCount_ = 0;
 }
 
 void GifLzwCodes::Give(const uint8_t* bytes, size_t count) {
-    for (size_t at = 0; at < count && state_ == State::Open; ++at) {
+    const auto reading = [&] { return state_ == State::Open || state_ == State::Whole; };
+    for (size_t at = 0; at < count && reading(); ++at) {
+        if (state_ == State::Whole) {
+            if (surplus_) {
+                state_ = State::Overrun;
+                return;
+            }
+            byteAfterWhole_ = true;
+        }
         bits_ |= uint64_t{bytes[at]} << bitCount_;
         bitCount_ += 8;
-        while (bitCount_ >= codeBits_ && state_ == State::Open) {
+        while (bitCount_ >= codeBits_ && reading()) {
             const uint32_t code = static_cast<uint32_t>(bits_) & ((uint32_t{1} << codeBits_) - 1);
             bits_ >>= codeBits_;
             bitCount_ -= codeBits_;
@@ -38,7 +48,13 @@ void GifLzwCodes::Follow(uint32_t code) {
         return;
     }
     if (code == clear_ + 1) {
-        state_ = State::Ended;
+        if (state_ == State::Open) state_ = State::Ended;
+        else state_ = surplus_ ? State::Overrun : State::Closed;
+        return;
+    }
+    if (state_ == State::Whole) {
+        if (byteAfterWhole_) state_ = State::Overrun;
+        surplus_ = true;
         return;
     }
     // A code may name the entry it is about to make, never one after it.
@@ -53,10 +69,11 @@ void GifLzwCodes::Follow(uint32_t code) {
         lengths_[nextCode_] = static_cast<uint16_t>(lengthOf(previous_) + 1);
         if (++nextCode_ == (uint32_t{1} << codeBits_) && codeBits_ < kLargestCodeBits) ++codeBits_;
     }
-    pixels_ += lengthOf(code);
     previous_ = code;
     hasPrevious_ = true;
-    if (pixels_ >= pixelCount_) state_ = State::Whole;
+    pixels_ += lengthOf(code);
+    if (pixels_ > pixelCount_) state_ = State::Overrun;
+    else if (pixels_ == pixelCount_) state_ = State::Whole;
 }
 
 uint8_t GifLzwCodes::Share() const {

@@ -14,9 +14,11 @@ class GifLzwCodes {
 public:
     enum class State : uint8_t {
         Open,      // more codes are wanted
-        Whole,     // every pixel came out; what follows is not looked at, as decoders ignore it
+        Whole,     // every pixel came out; only the end code or the end of the data may follow
+        Closed,    // the end code followed the last pixel; what follows it is not looked at
         Ended,     // the end code came before the last pixel
         Damaged,   // a code names an entry not yet made
+        Overrun,   // codes yield pixels past the last: the data is not what was encoded
     };
 
     static constexpr int kLargestCodeBits = 12;
@@ -26,6 +28,8 @@ public:
     // Follows the codes in the next bytes of the frame's data.
     void Give(const uint8_t* bytes, size_t count);
     State Now() const { return state_; }
+    // Whether the codes so far make the frame exactly, whatever follows.
+    bool Complete() const { return state_ == State::Whole || state_ == State::Closed; }
     // The percentage of the frame's pixels before the fault, or so far.
     uint8_t Share() const;
 
@@ -40,6 +44,10 @@ private:
     uint32_t nextCode_ = 0;
     uint32_t previous_ = 0;
     bool hasPrevious_ = false;
+    // A code past the last pixel made of the last byte's bits only: the
+    // padding of a frame without an end code, unless more bytes follow.
+    bool surplus_ = false;
+    bool byteAfterWhole_ = false;  // a byte came after the one that held the last pixel
     uint64_t bits_ = 0;
     uint32_t bitCount_ = 0;
     // The length of each entry from the first after the end code; below, entries stand for one pixel.

@@ -15,7 +15,7 @@ Verdict CheckImageThoroughly(ByteSource& file, FileFormat format) {
         case FileFormat::Jpeg: return CheckJpegData(reader);
         case FileFormat::Png: return CheckPngData(reader);
         case FileFormat::Gif: return CheckGifData(reader);
-        case FileFormat::Bmp: return CheckBmpData(reader);
+        case FileFormat::Bmp: return CheckBmpData(reader, file);
         default: return {};
     }
 }

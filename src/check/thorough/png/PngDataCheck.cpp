@@ -75,7 +75,10 @@ private:
         if (type == kImageData) {
             if (imageDataEnded_) return Structure(L"IDAT-Blöcke nicht zusammenhängend");
             if (colourType_ == kPaletteColourType && !palette_) return Structure(L"PLTE fehlt");
-            if (!data_) data_ = std::make_unique<PngImageData>(*layout_);
+            if (!data_) {
+                data_ = std::make_unique<PngImageData>(*layout_);
+                if (colourType_ == kPaletteColourType) data_->CheckPalette(bitDepth_, paletteColours_);
+            }
             return std::nullopt;
         }
         if (data_ && !imageDataEnded_) {
@@ -135,9 +138,11 @@ private:
         if (type == kHeader) {
             layout_ = length == kHeaderBytes ? PngLayoutOf(head_.data()) : std::nullopt;
             if (!layout_) return Structure(L"ungültige Angabe in IHDR");
+            bitDepth_ = head_[8];
             colourType_ = head_[9];
         } else if (type == kPalette) {
             palette_ = true;
+            paletteColours_ = length / 3;
             // Other colour types only suggest colours: decoders show them whole without.
             if (colourType_ == kPaletteColourType && (length == 0 || length % 3 != 0 || length > kLargestPalette))
                 return Structure(L"ungültige Palette");
@@ -155,11 +160,13 @@ private:
         const State state = data_->Now();
         if (crcMatches_ && state != State::Damaged) {
             if (state == State::EndsEarly) return DamageAt(Finding::DataEndsEarly, data_->Share());
+            if (state == State::OutsidePalette) return DamageAt(Finding::PaletteIndexOutside, data_->Share());
             if (state == State::ChecksumDiffers) return Suspect(Finding::ChecksumMismatch, NameOf(kImageData));
             return std::nullopt;
         }
         if (zeroShare_) return DamageAt(Finding::ZeroData, *zeroShare_);
-        if (state == State::Damaged || state == State::EndsEarly) return DamageAt(Finding::DataDamaged, data_->Share());
+        if (state == State::Damaged || state == State::EndsEarly || state == State::OutsidePalette)
+            return DamageAt(Finding::DataDamaged, data_->Share());
         return Suspect(Finding::ChecksumMismatch, NameOf(kImageData));
     }
 
@@ -167,6 +174,7 @@ private:
         if (data_) {
             const PngImageData::State end = data_->Finish();
             if (end == PngImageData::State::Damaged) return DamageAt(Finding::DataDamaged, data_->Share());
+            if (end == PngImageData::State::OutsidePalette) return DamageAt(Finding::PaletteIndexOutside, data_->Share());
             if (end != PngImageData::State::Whole) return DamageAt(Finding::DataEndsEarly, data_->Share());
         }
         return Structure(L"Datei endet vor IEND");
@@ -174,7 +182,9 @@ private:
 
     ForwardReader& file_;
     std::optional<PngLayout> layout_;
+    int bitDepth_ = 0;
     int colourType_ = -1;
+    uint32_t paletteColours_ = 0;
     bool palette_ = false;
     std::unique_ptr<PngImageData> data_;
     bool imageDataEnded_ = false;

@@ -20,6 +20,10 @@ PngImageData::PngImageData(const PngLayout& layout) : layout_(layout), out_(kOut
 
 PngImageData::~PngImageData() { inflateEnd(&stream_); }
 
+void PngImageData::CheckPalette(int bitDepth, uint32_t colours) {
+    if (PngPaletteRows::Needed(bitDepth, colours)) paletteRows_ = std::make_unique<PngPaletteRows>(bitDepth, colours);
+}
+
 void PngImageData::Give(const uint8_t* bytes, size_t count) {
     while (state_ == State::Open && count > 0) {
         // zlib counts in 32 bits.
@@ -32,10 +36,7 @@ void PngImageData::Give(const uint8_t* bytes, size_t count) {
             stream_.avail_out = static_cast<uInt>(out_.size());
             result = inflate(&stream_, Z_NO_FLUSH);
             const size_t produced = out_.size() - stream_.avail_out;
-            if (!CountRows(out_.data(), produced)) {
-                state_ = State::Damaged;
-                return;
-            }
+            if (!CountRows(out_.data(), produced)) return;
         } while (result == Z_OK && (stream_.avail_in > 0 || stream_.avail_out == 0));
         if (result == Z_STREAM_END) StreamEnded();
         else if (result != Z_OK && result != Z_BUF_ERROR) StreamFailed();
@@ -49,12 +50,20 @@ bool PngImageData::CountRows(const uint8_t* bytes, size_t count) {
     size_t at = 0;
     while (at < count && !Complete()) {
         const PngPass& pass = layout_.passes[pass_];
-        if (inRow_ == 0 && bytes[at] > kLastFilterType) return false;
+        if (inRow_ == 0 && bytes[at] > kLastFilterType) {
+            state_ = State::Damaged;
+            return false;
+        }
         const size_t taken = static_cast<size_t>(std::min<uint64_t>(pass.rowBytes - inRow_, count - at));
+        if (paletteRows_) paletteRows_->Take(bytes + at, taken);
         at += taken;
         inRow_ += taken;
         if (inRow_ < pass.rowBytes) break;
         inRow_ = 0;
+        if (paletteRows_ && !paletteRows_->RowEnds(pass, row_ == 0)) {
+            state_ = State::OutsidePalette;
+            return false;
+        }
         bytesInWholeRows_ += pass.rowBytes;
         if (++row_ == pass.rows) {
             row_ = 0;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "check/thorough/png/PngLayout.h"
+#include "check/thorough/png/PngPaletteRows.h"
 
 #include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kestrune {
@@ -24,9 +26,13 @@ public:
         Damaged,          // the stream cannot be inflated, or a row has an unknown filter type
         ChecksumDiffers,  // every row came out, but not what was compressed: the Adler-32 differs
         EndsEarly,        // the stream ended before its last row
+        OutsidePalette,   // a pixel of a palette image names a colour past its palette
     };
 
     explicit PngImageData(const PngLayout& layout);
+    // Checks each pixel of a palette image's rows against a palette of
+    // colours, where it leaves values of bitDepth bits without a colour.
+    void CheckPalette(int bitDepth, uint32_t colours);
     ~PngImageData();
     PngImageData(const PngImageData&) = delete;
     PngImageData& operator=(const PngImageData&) = delete;
@@ -42,7 +48,8 @@ public:
 
 private:
     bool Complete() const { return pass_ == layout_.passCount; }
-    // Counts the rows in bytes that came out; false at an unknown filter type.
+    // Counts the rows in bytes that came out; false, with the state set, at
+    // an unknown filter type or a pixel past the palette.
     bool CountRows(const uint8_t* bytes, size_t count);
     void StreamEnded();
     void StreamFailed();
@@ -55,6 +62,7 @@ private:
     uint64_t row_ = 0;            // in the pass
     uint64_t inRow_ = 0;          // bytes of the row so far
     uint64_t bytesInWholeRows_ = 0;
+    std::unique_ptr<PngPaletteRows> paletteRows_;
 };
 
 }  // namespace kestrune

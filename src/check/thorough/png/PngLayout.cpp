@@ -55,7 +55,7 @@ std::optional<PngLayout> PngLayoutOf(const uint8_t* header) {
         // A pass without pixels has no rows, not even their filter type bytes.
         if (columns > 0 && rows > 0) {
             const uint64_t rowBytes = 1 + (columns * bitsPerPixel + 7) / 8;
-            layout.passes[layout.passCount++] = {rows, rowBytes};
+            layout.passes[layout.passCount++] = {rows, rowBytes, columns};
             layout.totalBytes = SaturatingAdd(layout.totalBytes, SaturatingProduct(rows, rowBytes));
         }
         if (interlace == 0) break;

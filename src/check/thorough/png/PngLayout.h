@@ -16,6 +16,7 @@ inline uint32_t PngNumber(const uint8_t* bytes) {
 struct PngPass {
     uint64_t rows = 0;
     uint64_t rowBytes = 0;
+    uint64_t columns = 0;  // pixels in a row
 };
 
 // What the header declares the image data to be once inflated: the rows of

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/ByteSource.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kestrune {
+
+// A probe for fill bytes: scan data, segments, text or binary data never hold
+// as many zeros or FF bytes in a row.
+inline constexpr int64_t kFillProbe = 4 * 1024;
+
+// Whether the probe's bytes at offset are all fill; an unreadable probe is
+// not. buffer is the caller's, kept for the next probe.
+bool AllFill(ByteSource& file, int64_t offset, char fill, std::vector<char>& buffer);
+
+// Where a run of fill bytes that begins at from ends: the offset of the first
+// byte after it that is not fill, or size when the run reaches the file's
+// end. Measured by probes, never walked: probes at strides that grow from
+// from until one holds other bytes, a halving between the last two, then one
+// look at the place found, so that a run of gigabytes costs a few dozen reads
+// of a few KB.
+int64_t FillRunEnd(ByteSource& file, int64_t from, int64_t size, char fill);
+
+}  // namespace kestrune
