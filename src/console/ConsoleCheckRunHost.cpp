@@ -54,10 +54,11 @@ void ConsoleCheckRunHost::ShowProgress() {
                                      ? std::to_wstring(progress_.Files()) + L" Dateien geprüft"
                                      : CheckedAmountText(progress_.Files(), progress_.Bytes());
     std::wstring text = checked + L", " + std::to_wstring(suspects_.size()) + L" möglicherweise fehlerhaft";
-    if (const std::optional<unsigned> percent = progress_.Percent()) {
+    // Once the run has ended the count stands alone.
+    const std::optional<unsigned> percent = progress_.Percent();
+    if (percent && !finished_) {
         text += L" · " + std::to_wstring(*percent) + L" %";
-        const std::optional<std::wstring> timeLeft = finished_ ? std::nullopt : progress_.TimeLeft(GetTickCount64());
-        if (timeLeft) text += L" · " + *timeLeft;
+        if (const std::optional<std::wstring> timeLeft = progress_.TimeLeft(GetTickCount64())) text += L" · " + *timeLeft;
     }
     // Written over the last count, any rest of it blanked.
     std::wstring line = L"\r" + text;

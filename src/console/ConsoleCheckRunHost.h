@@ -24,7 +24,8 @@ enum class ConsoleListing {
 // name that the code page cannot hold changes the whole encoding. When
 // standard error is a console it shows the count of checked and suspect
 // files in place, at most five times a second; in a thorough run also the
-// bytes read, and once the run is counted the share done and the time left.
+// bytes read, and once the run is counted the share done and the time left
+// until it ends.
 class ConsoleCheckRunHost : public CheckRunHost {
 public:
     static constexpr uint64_t kProgressMs = 200;
@@ -66,7 +67,7 @@ private:
     std::vector<std::wstring> reasonLines_;
     std::wstring unshown_;
     RunProgress progress_;
-    bool finished_ = false;  // the last count tells no time left
+    bool finished_ = false;
     uint64_t progressAt_ = 0;
     size_t progressLength_ = 0;
 };

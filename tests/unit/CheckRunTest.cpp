@@ -382,12 +382,9 @@ TEST(ThoroughJudging, ListsNoHardLinkBecauseAnotherWorkerHeldItsFile) {
     TempFolder temp;
     const std::string photo(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline);
     const std::wstring original = temp.Write(L"links\\original.jpg", photo);
+    if (!test::MakeHardLinks(original, 300)) GTEST_SKIP() << "the file system makes no hard links here";
     std::vector<std::wstring> paths{original};
-    for (int i = 0; i < 300; ++i) {
-        paths.push_back(temp.Path() + L"links\\" + std::to_wstring(i) + L".jpg");
-        if (!CreateHardLinkW(paths.back().c_str(), original.c_str(), nullptr))
-            GTEST_SKIP() << "the file system makes no hard links here";
-    }
+    for (int i = 1; i <= 300; ++i) paths.push_back(temp.Path() + L"links\\" + std::to_wstring(i) + L".jpg");
     const std::wstring held = temp.Write(L"held.jpg", photo);
     paths.insert(paths.begin() + 150, held);
     const test::HeldFile holder(held);

@@ -120,11 +120,7 @@ TEST(ThoroughCheck, StopEndsALongRunAndKeepsItsList) {
     fixture.Write(L"archiv\\zuletzt.bmp", "bad");
     // Many whole photos below, each read whole: hard links of one, which take no room.
     const std::wstring original = fixture.Write(L"archiv\\fotos\\0.jpg", photo);
-    constexpr int kPhotos = 20000;
-    for (int i = 1; i < kPhotos; ++i) {
-        const std::wstring link = fixture.Path() + L"archiv\\fotos\\" + std::to_wstring(i) + L".jpg";
-        if (!CreateHardLinkW(link.c_str(), original.c_str(), nullptr)) GTEST_SKIP() << "no hard links here";
-    }
+    if (!MakeHardLinks(original, 19999)) GTEST_SKIP() << "no hard links here";
     RunningProgram program;
     ASSERT_TRUE(TickThorough(program));
     ASSERT_TRUE(program.StartCheck(fixture.Path() + L"archiv"));
@@ -139,7 +135,8 @@ TEST(ThoroughCheck, StopEndsALongRunAndKeepsItsList) {
     EXPECT_EQ(program.Text(ids::Button1), L"Prüfung abbrechen");
     EXPECT_TRUE(program.Enabled(ids::Button1));
     for (int id : kLockedInputs) {
-        if (id != ids::Button1) EXPECT_FALSE(program.Enabled(id)) << id;
+        if (id == ids::Button1) continue;
+        EXPECT_FALSE(program.Enabled(id)) << id;
     }
     const Entries listed = program.ListItems();
     Entries sorted = listed;
