@@ -58,7 +58,8 @@ void ConsoleCheckRunHost::ShowProgress() {
     const std::optional<unsigned> percent = progress_.Percent();
     if (percent && !finished_) {
         text += L" · " + std::to_wstring(*percent) + L" %";
-        if (const std::optional<std::wstring> timeLeft = progress_.TimeLeft(GetTickCount64())) text += L" · " + *timeLeft;
+        const std::optional<std::wstring> timeLeft = progress_.TimeLeft(GetTickCount64());
+        if (timeLeft) text += L" · " + *timeLeft;
     }
     // Written over the last count, any rest of it blanked.
     std::wstring line = L"\r" + text;

@@ -25,9 +25,11 @@ void QuickJudging::Judge(std::wstring path) { List(host_, pacer_, path, SuspectV
 
 ThoroughJudging::ThoroughJudging(CheckRunHost& host, EventPacer& pacer, unsigned workers)
     : host_(host), pacer_(pacer),
-      judgements_([this](const std::wstring& path,
-                         const std::atomic<bool>& stop) { return turns_.Judge(stop, [&] { return JudgeThoroughly(path, stop); }); },
-                  workers, workers * kOnTheirWayPerWorker) {}
+      judgements_(
+          [this](const std::wstring& path, const std::atomic<bool>& stop) {
+              return turns_.Judge(stop, [&] { return JudgeThoroughly(path, stop); });
+          },
+          workers, workers * kOnTheirWayPerWorker) {}
 
 void ThoroughJudging::Judge(std::wstring path) {
     while (judgements_.Full()) ListOldest(kFrame);
