@@ -9,6 +9,7 @@
 //                                        the same with /V, and its peak working set; PROGRAM
 //                                        is another build's KestruneKonsole.exe to time instead
 //   kestrune_baselines readall FOLDER    one plain read of every byte of every file
+//   kestrune_baselines count FOLDER      the walk that counts beside a thorough run, alone
 //   kestrune_baselines endcost [CALLS]   the end check per call, 1 KB against 100 MB
 //   kestrune_baselines walkcost [ROUNDS] the end check of JPEGs not ending in their end
 //                                        marker, at 1 MB and 50 MB, and of a 50 MB one
@@ -30,9 +31,11 @@
 #include "WineCpu.h"
 
 #include "check/run/CheckRun.h"
+#include "check/run/CountingWalk.h"
 #include "check/run/FolderListing.h"
 #include "platform/Error.h"
 #include "platform/FileServices.h"
+#include "platform/PathText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +58,13 @@ size_t CheckRunSuspects(const std::wstring& folder) {
     return host.suspects.size();
 }
 
+// The count a thorough run makes beside it, with subfolders, waited for.
+size_t CountedFiles(const std::wstring& folder) {
+    const CountingWalk count(IncludeTrailingDelimiter(folder), true);
+    while (!count.Total()) Sleep(1);
+    return count.Total()->files;
+}
+
 struct WalkMode {
     std::string_view name;
     size_t (*walk)(const std::wstring& folder);
@@ -66,11 +76,12 @@ constexpr WalkMode kWalkModes[] = {
     {"fivepass", CheckRunSuspects<PassListings>, "suspects"},
     {"run", CheckRunSuspects<RunListings>, "suspects"},
     {"readall", ReadWholeTree, "files"},
+    {"count", CountedFiles, "files"},
 };
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: kestrune_baselines floor|fivepass|run|readall|console|thorough FOLDER\n"
+                 "usage: kestrune_baselines floor|fivepass|run|readall|count|console|thorough FOLDER\n"
                  "       kestrune_baselines thorough FOLDER PROGRAM\n"
                  "       kestrune_baselines endcost [CALLS]\n"
                  "       kestrune_baselines walkcost [ROUNDS]\n"

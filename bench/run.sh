@@ -31,6 +31,9 @@
 #                               the whole archive (for the counting walk); the
 #                               peak working set of every run and on a
 #                               100-megapixel JPEG and a 20,000 x 20,000 PNG
+#   bash bench/run.sh --count   the walk that counts beside a thorough run, alone,
+#                               against KestruneKonsole.exe /V, unpinned, on the
+#                               phone tree and the thorough bench's whole archive, 5 rounds
 #
 #   KESTRUNE_BENCH_ROUNDS  timed rounds per tree after the warm-up
 #   KESTRUNE_BENCH_COLD_ROUNDS  rounds on an empty page cache (--jpeg, --thorough)
@@ -46,7 +49,7 @@ export KESTRUNE_BUILD="${KESTRUNE_BUILD:-$root/build}"
 out="$root/bench/out"
 
 usage() {
-  echo "usage: bash bench/run.sh [--scale | --actions | --jpeg | --console | --thorough]" >&2
+  echo "usage: bash bench/run.sh [--scale | --actions | --jpeg | --console | --thorough | --count]" >&2
   exit 2
 }
 
@@ -533,6 +536,35 @@ thorough_mode() {
     sort
 }
 
+# The walk that counts what a thorough run will check, timed alone, named count.
+count() { wine "$baselines_exe" count "$1" | tr -d '\r'; }
+
+# What counting beside a thorough run costs: the counting walk alone against
+# the whole thorough run, which includes it, in turn on each tree. The walk
+# runs on a thread of its own beside the run's, so its time alone is an upper
+# bound of what it adds to the run's wall time.
+count_mode() {
+  local rounds="${KESTRUNE_BENCH_ROUNDS:-5}" name tree round
+  python3 "$root/bench/generate_phone_tree.py" "$trees/phone"
+  python3 "$root/bench/generate_thorough_trees.py" "$trees/thorough" --scale "${KESTRUNE_BENCH_SCALE:-1}"
+  echo "Kestrune runs unpinned on $(nproc) CPUs, as a user runs it."
+  export KESTRUNE_CPU=none
+  restart_wineserver
+  for name in phone archive; do
+    tree='C:\bench-trees\phone'
+    [ "$name" = archive ] && tree='C:\bench-trees\thorough\archive'
+    : >"$out/count-$name.txt"
+    echo "== $name: warm-up, then $rounds rounds of the counting walk alone and the thorough check, in turn"
+    count "$tree" >/dev/null
+    for round in $(seq "$rounds"); do
+      one_round "round $round" "$out/count-$name.txt" "$tree" $(rotated "$round" count thorough)
+    done
+    echo "-- $name: the counting walk alone against the thorough check (target <= 0.10 x):"
+    python3 "$root/bench/summarize.py" "$out/count-$name.txt" --pair count_ms thorough_ms \
+      --pair count_cpu_ms thorough_cpu_ms
+  done
+}
+
 main() {
   local start=$SECONDS
   case "${1:-}" in
@@ -559,6 +591,10 @@ main() {
     --thorough)
       prepare
       thorough_mode
+      ;;
+    --count)
+      prepare
+      count_mode
       ;;
     *) usage ;;
   esac

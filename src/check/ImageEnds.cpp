@@ -34,13 +34,14 @@ Verdict CannotOpen(unsigned long failure) { return Suspect(Finding::CannotOpen, 
 // The open answers the existence query for every file it opens; only when it
 // fails is the query made: a file that is there but cannot be opened is a
 // suspect, a missing file or a folder is not. judge gives the verdict on the
-// open file.
+// open file. Why an open failed goes to openFailure, where given.
 template <typename Judge>
-std::optional<Verdict> SuspectOf(const std::wstring& path, Judge&& judge) {
+std::optional<Verdict> SuspectOf(const std::wstring& path, Judge&& judge, unsigned long* openFailure = nullptr) {
     unsigned long failure = 0;
     std::optional<File> file = File::TryOpenToRead(path, &failure);
     if (!file) {
         if (!FileExists(path)) return std::nullopt;
+        if (openFailure) *openFailure = failure;
         return CannotOpen(failure);
     }
     Verdict verdict = judge(*file);
@@ -73,7 +74,7 @@ JudgedFile JudgeThoroughly(const std::wstring& path, const std::atomic<bool>& st
         Verdict verdict = JudgeOpenFile(source, path, CheckDepth::Thorough);
         judged.bytes = source.BytesRead();
         return verdict;
-    });
+    }, &judged.openFailure);
     return judged;
 }
 

@@ -33,6 +33,7 @@ std::optional<Verdict> SuspectVerdict(const std::wstring& path, CheckDepth depth
 struct JudgedFile {
     std::optional<Verdict> suspect;  // as SuspectVerdict gives it
     uint64_t bytes = 0;              // read of it: all of a file that passes
+    unsigned long openFailure = 0;   // the system's error code when it could not be opened
 };
 
 // The thorough judgement of a file, made away from the run's own thread: the

@@ -11,7 +11,7 @@ namespace kestrune {
 ConsoleCheckRunHost::ConsoleCheckRunHost(std::wstring folder, bool includeSubfolders, CheckDepth depth,
                                          ConsoleListing listing)
     : folder_(std::move(folder)), includeSubfolders_(includeSubfolders), depth_(depth), listing_(listing),
-      showsList_(listing != ConsoleListing::None && output_.IsConsole()) {}
+      showsList_(listing != ConsoleListing::None && output_.IsConsole()), progress_(GetTickCount64()) {}
 
 void ConsoleCheckRunHost::ClearSuspects() {
     suspects_.clear();
@@ -36,6 +36,7 @@ void ConsoleCheckRunHost::ProcessPendingEvents() {
 void ConsoleCheckRunHost::Finish() {
     WriteShown();
     if (!errors_.IsConsole()) return;
+    finished_ = true;
     ShowProgress();
     errors_.WriteText(L"\r\n");
 }
@@ -49,9 +50,17 @@ void ConsoleCheckRunHost::WriteShown() {
 }
 
 void ConsoleCheckRunHost::ShowProgress() {
-    const std::wstring checked = depth_ == CheckDepth::Quick ? std::to_wstring(checked_) + L" Dateien geprüft"
-                                                             : CheckedAmountText(checked_, bytesRead_);
-    const std::wstring text = checked + L", " + std::to_wstring(suspects_.size()) + L" möglicherweise fehlerhaft";
+    const std::wstring checked = depth_ == CheckDepth::Quick
+                                     ? std::to_wstring(progress_.Files()) + L" Dateien geprüft"
+                                     : CheckedAmountText(progress_.Files(), progress_.Bytes());
+    std::wstring text = checked + L", " + std::to_wstring(suspects_.size()) + L" möglicherweise fehlerhaft";
+    // Once the run has ended the count stands alone.
+    const std::optional<unsigned> percent = progress_.Percent();
+    if (percent && !finished_) {
+        text += L" · " + std::to_wstring(*percent) + L" %";
+        const std::optional<std::wstring> timeLeft = progress_.TimeLeft(GetTickCount64());
+        if (timeLeft) text += L" · " + *timeLeft;
+    }
     // Written over the last count, any rest of it blanked.
     std::wstring line = L"\r" + text;
     if (text.size() < progressLength_) line.append(progressLength_ - text.size(), L' ');

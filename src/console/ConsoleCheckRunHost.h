@@ -1,9 +1,11 @@
 #pragma once
 
 #include "check/run/CheckRunHost.h"
+#include "check/run/RunProgress.h"
 #include "console/StandardStream.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,8 @@ enum class ConsoleListing {
 // name that the code page cannot hold changes the whole encoding. When
 // standard error is a console it shows the count of checked and suspect
 // files in place, at most five times a second; in a thorough run also the
-// bytes read.
+// bytes read, and once the run is counted the share done and the time left
+// until it ends.
 class ConsoleCheckRunHost : public CheckRunHost {
 public:
     static constexpr uint64_t kProgressMs = 200;
@@ -35,10 +38,8 @@ public:
     CheckDepth Depth() override { return depth_; }
     void ClearSuspects() override;
     void AppendSuspect(const std::wstring& path, const Verdict& verdict) override;
-    void FileChecked(uint64_t bytesRead) override {
-        ++checked_;
-        bytesRead_ += bytesRead;
-    }
+    void FileChecked(uint64_t bytesRead) override { progress_.FileChecked(bytesRead); }
+    void CountKnown(uint64_t files, uint64_t bytes) override { progress_.CountKnown(RunTotal{files, bytes}); }
     void ProcessPendingEvents() override;
     void DisableInputs() override {}
     void EnableInputs() override {}
@@ -65,8 +66,8 @@ private:
     // Only with reasons: the output's lines, as the paths alone are in suspects_.
     std::vector<std::wstring> reasonLines_;
     std::wstring unshown_;
-    uint64_t checked_ = 0;
-    uint64_t bytesRead_ = 0;
+    RunProgress progress_;
+    bool finished_ = false;
     uint64_t progressAt_ = 0;
     size_t progressLength_ = 0;
 };

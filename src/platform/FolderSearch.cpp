@@ -16,7 +16,7 @@ void SearchFolder(const std::wstring& pattern, bool skipFolders,
     do {
         const bool isFolder = data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
         if (skipFolders && isFolder) continue;
-        visit(FoundEntry{data.cFileName, isFolder});
+        visit(FoundEntry{data.cFileName, isFolder, (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow});
     } while (FindNextFileW(search.Get(), &data));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@ namespace kestrune {
 struct FoundEntry {
     std::wstring_view name;  // without path, as the file system returned it
     bool isFolder;
+    uint64_t size;  // of a file, in bytes
 };
 
 // Reports every entry of a folder search for folder + mask in the file

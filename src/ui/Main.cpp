@@ -4,7 +4,7 @@
 #include "actions/MoveDialog.h"
 #include "actions/SavedList.h"
 #include "check/run/CheckRun.h"
-#include "check/run/CheckedAmount.h"
+#include "check/run/RunProgress.h"
 #include "platform/FileServices.h"
 #include "platform/FolderFieldText.h"
 #include "platform/InputLock.h"
@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -40,7 +41,9 @@ void ShowBox(const std::wstring& text, const wchar_t* caption, UINT icon) {
 // milliseconds. So the list is drawn at once only when a new entry lands in
 // the visible page or the user's input or a paint request waits; entries
 // further down only move the scroll bar, which follows a few times a second.
-// A thorough run shows in the caption how far it has come, until it ends.
+// A thorough run shows in the caption how far it has come, until it ends, and
+// in the taskbar button too once the run is counted; "Prüfung abbrechen" ends
+// it at the next event round, as closing the window does.
 class WindowCheckRunHost : public CheckRunHost {
 public:
     static constexpr uint64_t kScrollBarMs = 200;
@@ -59,10 +62,8 @@ public:
         thorough_ = form_.CheckBox2.Checked();
         return thorough_ ? CheckDepth::Thorough : CheckDepth::Quick;
     }
-    void FileChecked(uint64_t bytesRead) override {
-        ++filesChecked_;
-        bytesRead_ += bytesRead;
-    }
+    void FileChecked(uint64_t bytesRead) override { progress_.FileChecked(bytesRead); }
+    void CountKnown(uint64_t files, uint64_t bytes) override { progress_.CountKnown(RunTotal{files, bytes}); }
     void ClearSuspects() override { form_.ClearSuspects(); }
     void AppendSuspect(const std::wstring& path, const Verdict& verdict) override {
         drawing_.Hold();
@@ -71,11 +72,15 @@ public:
     void ProcessPendingEvents() override {
         if (entryInView_ || Application.InputOrPaintWaiting() || GetTickCount64() - shownAt_ >= kScrollBarMs)
             ShowList();
-        if (thorough_) ShowAmount();
-        // Closing the window ends the run here.
+        if (thorough_) ShowProgress();
+        // Closing the window ends the run here, and so does a click on "Prüfung abbrechen".
         Application.ProcessMessagesOrAbort();
+        if (stopAsked_) throw Abort();
     }
-    void DisableInputs() override { form_.DisableInputs(); }
+    void DisableInputs() override {
+        form_.DisableInputs();
+        if (thorough_) form_.OfferStop([this] { stopAsked_ = true; });
+    }
     void EnableInputs() override { form_.EnableInputs(); }
 
 private:
@@ -84,11 +89,18 @@ private:
         entryInView_ = false;
         shownAt_ = GetTickCount64();
     }
-    void ShowAmount() {
-        std::wstring amount = Application.Title() + L" – " + CheckedAmountText(filesChecked_, bytesRead_);
-        if (amount == shownAmount_) return;
-        form_.SetCaption(amount);
-        shownAmount_ = std::move(amount);
+    void ShowProgress() {
+        std::wstring amount = Application.Title() + L" – " + progress_.Text(GetTickCount64());
+        if (amount != shownAmount_) {
+            form_.SetCaption(amount);
+            shownAmount_ = std::move(amount);
+        }
+        const std::optional<unsigned> percent = progress_.Percent();
+        if (percent && percent != shownPercent_) {
+            const RunProgress::Share done = *progress_.Done();
+            form_.ShowProgress(done.done, done.all);
+            shownPercent_ = percent;
+        }
     }
 
     TMainForm& form_;
@@ -96,9 +108,10 @@ private:
     bool entryInView_ = false;
     uint64_t shownAt_ = GetTickCount64();
     bool thorough_ = false;
-    uint64_t filesChecked_ = 0;
-    uint64_t bytesRead_ = 0;
+    bool stopAsked_ = false;
+    RunProgress progress_{GetTickCount64()};
     std::wstring shownAmount_;  // the caption while it shows the amount
+    std::optional<unsigned> shownPercent_;  // what the taskbar button shows
 };
 
 // Moving all entries sees the window through this. The list is drawn a few
@@ -250,13 +263,26 @@ void TMainForm::CheckAtStart(const std::wstring& path) {
 // the source field; of several, the first counts, and a file gives its folder.
 void TMainForm::FilesDropped(const DroppedFiles& files) {
     // While a long action works the form takes no drops; one already on its
-    // way when the action began is ignored here, as the locked inputs are.
-    if (!Button1.Enabled() || files.Count() == 0) return;
+    // way when the action began is ignored here, as the locked inputs are
+    // (the folder button among them; Button1 may stay usable, to stop a run).
+    if (!Button5.Enabled() || files.Count() == 0) return;
     const bool onDestination = ChildWindowFromPointEx(Handle(), files.Point(), CWP_SKIPINVISIBLE) == GroupBox4.Handle();
     (onDestination ? Edit2 : Edit1).SetText(FolderFieldText(files.Path(0)));
 }
 
-void TMainForm::EnableInputs() { SetInputsEnabled(true); }
+void TMainForm::EnableInputs() {
+    SetInputsEnabled(true);
+    if (!FStopRun) return;
+    FStopRun = nullptr;
+    Button1.SetText(FButton1Text);
+}
+
+void TMainForm::OfferStop(std::function<void()> stop) {
+    FStopRun = std::move(stop);
+    FButton1Text = Button1.Text();
+    Button1.SetText(L"Prüfung abbrechen");
+    Button1.SetEnabled(true);
+}
 
 void TMainForm::ClearSuspects() {
     ListBox1.Clear();
@@ -286,6 +312,10 @@ std::vector<std::wstring> TMainForm::Entries() const {
 }
 
 void TMainForm::Button1Click() {
+    if (FStopRun) {
+        FStopRun();
+        return;
+    }
     WindowCheckRunHost host(*this);
     RunCheck(host);
 }

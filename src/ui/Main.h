@@ -9,6 +9,7 @@
 #include "platform/window/ToolTip.h"
 #include "ui/MainFormDescription.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,7 +65,11 @@ public:
     void ListBox1Hover(int entry);
 
     void DisableInputs();
+    // Also takes back an offer to stop.
     void EnableInputs();
+    // While the inputs are disabled for a long check run: Button1 stays usable,
+    // reads "Prüfung abbrechen" and calls stop when clicked, until EnableInputs.
+    void OfferStop(std::function<void()> stop);
 
     // The suspect list with each entry's reason.
     void ClearSuspects();
@@ -96,6 +101,9 @@ private:
     std::wstring FInitialFolder;
     // Every entry of ListBox1 carries the number of its reason here.
     ReasonTable FReasons;
+    // While a run may be stopped: what a click on Button1 does, and the text it had before.
+    std::function<void()> FStopRun;
+    std::wstring FButton1Text;
 };
 
 extern TMainForm* MainForm;

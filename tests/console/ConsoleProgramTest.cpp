@@ -1,5 +1,6 @@
 #include "actions/SavedList.h"
 #include "check/run/CheckRun.h"
+#include "check/run/OrderedJudgements.h"
 #include "platform/Error.h"
 #include "platform/UniqueHandle.h"
 
@@ -10,6 +11,7 @@
 #include "SkipUnless.h"
 #include "SmallImages.h"
 #include "TempFolder.h"
+#include "ThoroughJpegFixtures.h"
 
 #include <windows.h>
 
@@ -314,6 +316,24 @@ TEST_F(ConsoleProgramTest, VChecksThoroughlyWithTheSameListAndExitCode) {
     ASSERT_TRUE(process.Ended(60000));
     EXPECT_EQ(console.Shown(), fotos + L"\\a.jpg\n" + fotos + L"\\s\\b.png\n" +
                                    L"4 Dateien, 0,0 MB geprüft, 2 möglicherweise fehlerhaft\n\n");
+}
+
+// Hard links of one file are one file: the thorough check's workers, which
+// open their files with sharing denied, never list one because another of
+// them had it open. A file that another program holds is listed. The program
+// has as many workers as this test has processors; with one (Wine pinned to a
+// processor, as the tests run by default) there is nothing to show.
+TEST_F(ConsoleProgramTest, VListsNoHardLinkOfAFileButAFileAnotherProgramHolds) {
+    if (ThoroughWorkerCount() < 2) GTEST_SKIP() << "one processor: the thorough check runs on one worker";
+    const std::string photo(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline);
+    const std::wstring original = temp_.Write(L"links\\0.jpg", photo);
+    KESTRUNE_SKIP_UNLESS(MakeHardLinks(original, 200), "the file system makes no hard links here");
+    const std::wstring held = temp_.Write(L"links\\held.png", Bytes({0x89, 0x50, 0x4E, 0x47}));
+    const HeldFile holder(held);
+    ASSERT_TRUE(holder.Held());
+    const ConsoleRun run = Run(L"/V " + Quoted(temp_.Path() + L"links"));
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_EQ(run.output, std::string(held.begin(), held.end()) + "\r\n");
 }
 
 // Ctrl+C reaches every program of a console; the test's own handler keeps it alive.

@@ -140,6 +140,20 @@ void RemoveTree(const std::wstring& folder) {
     RemoveTreeWin32(base);
 }
 
+bool MakeHardLinks(const std::wstring& file, int count) {
+    const std::wstring folder = file.substr(0, file.find_last_of(L'\\') + 1);
+    const std::wstring last = folder + std::to_wstring(count) + L".jpg";
+    const std::string unix = UnixPath(file);
+    if (!unix.empty()) {
+        const std::string link = "import os, sys; f = sys.argv[1]; d = os.path.dirname(f); "
+                                 "[os.link(f, os.path.join(d, str(i) + '.jpg')) for i in range(1, int(sys.argv[2]) + 1)]";
+        return StartUnixTool(L"python3", {"-c", link, unix, std::to_string(count)}) && WaitFor([&] { return Exists(last); });
+    }
+    for (int i = 1; i <= count; ++i)
+        if (!CreateHardLinkW((folder + std::to_wstring(i) + L".jpg").c_str(), file.c_str(), nullptr)) return false;
+    return true;
+}
+
 bool MakeFolderLink(const std::wstring& link, const std::wstring& target) {
     const std::string unixTarget = UnixPath(target);
     const std::string unixLink = UnixPath(link);

@@ -39,6 +39,10 @@ std::string ReadAll(const std::wstring& path);
 
 void RemoveTree(const std::wstring& folder);
 
+// Makes the hard links 1.jpg to count.jpg of a file beside it; under Wine
+// quickly, with a Unix tool. Returns false when the system can make none.
+bool MakeHardLinks(const std::wstring& file, int count);
+
 // Makes a folder link; under Wine, whose own call makes none, as a Unix link.
 // Returns false when the system can make no link.
 bool MakeFolderLink(const std::wstring& link, const std::wstring& target);

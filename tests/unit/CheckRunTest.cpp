@@ -1,12 +1,17 @@
 #include "check/run/CheckRun.h"
 #include "check/run/CheckedAmount.h"
+#include "check/run/CountingWalk.h"
 #include "check/run/EventPacer.h"
+#include "check/run/FileJudging.h"
 #include "platform/Error.h"
 
+#include "HeldFile.h"
 #include "JpegLayouts.h"
 #include "TempFolder.h"
+#include "ThoroughJpegFixtures.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +24,7 @@ namespace kestrune {
 namespace {
 
 using test::Bytes;
+using test::kThoroughBaseline;
 using test::TempFolder;
 using Entries = std::vector<std::wstring>;
 
@@ -33,6 +39,7 @@ public:
     CheckDepth depth = CheckDepth::Quick;
     uint64_t filesChecked = 0;
     uint64_t bytesRead = 0;
+    std::vector<RunTotal> counts;
     Entries suspects;
     int disabled = 0;
     int enabled = 0;
@@ -49,6 +56,7 @@ public:
         ++filesChecked;
         bytesRead += bytes;
     }
+    void CountKnown(uint64_t files, uint64_t bytes) override { counts.push_back(RunTotal{files, bytes}); }
     void ClearSuspects() override { suspects.clear(); }
     void AppendSuspect(const std::wstring& path, const Verdict&) override {
         EXPECT_TRUE(locked) << "appended while the inputs were unlocked";
@@ -66,6 +74,23 @@ public:
         locked = false;
     }
 };
+
+[[nodiscard]] bool WaitUntilCounted(const CountingWalk& count) {
+    for (int i = 0; i < 6000 && !count.Total(); ++i) Sleep(10);
+    return count.Total().has_value();
+}
+
+size_t ThreadsOfThisProcess() {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    size_t threads = 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++threads;
+    CloseHandle(snapshot);
+    return threads;
+}
 
 Entries RunAndCheckLock(FakeHost& host) {
     RunCheck(host);
@@ -283,6 +308,98 @@ TEST(CheckRun, AThoroughRunListsInTheWalksOrderAsTheQuickRunDoes) {
     EXPECT_EQ(quick.filesChecked, static_cast<uint64_t>(files));
     EXPECT_EQ(quick.bytesRead, 0u);
     EXPECT_GT(thorough.bytesRead, 0u);
+}
+
+// Beside a thorough run a walk counts the files it will check and their
+// bytes: the same folders, with a link back to the top not entered again,
+// the same masks and the same subfolder choice.
+TEST(CountingWalk, CountsTheFilesAndBytesAThoroughRunChecks) {
+    const std::string photo(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline);
+    TempFolder temp;
+    for (const wchar_t* name : {L"a.jpg", L"b.JPEG", L"c.jpeg", L"s\\d.jpg", L"s\\t\\e.jpg", L"u\\f.jpg"})
+        temp.Write(name, photo);
+    temp.Write(L"notes.txt", "not an image");
+    temp.Write(L"s\\x.jpe", photo);
+    ASSERT_TRUE(test::MakeFolderLink(temp.Path() + L"s\\loop", temp.Path()));
+    for (const bool subfolders : {true, false}) {
+        SCOPED_TRACE(subfolders ? "with subfolders" : "without");
+        FakeHost host;
+        host.source = temp.Path();
+        host.subfolders = subfolders;
+        host.depth = CheckDepth::Thorough;
+        EXPECT_TRUE(RunAndCheckLock(host).empty());
+        EXPECT_EQ(host.filesChecked, subfolders ? 6u : 3u);
+        // Each whole, and the few bytes of the end check besides.
+        EXPECT_GE(host.bytesRead, host.filesChecked * photo.size());
+
+        const CountingWalk count(temp.Path(), subfolders);
+        ASSERT_TRUE(WaitUntilCounted(count));
+        EXPECT_EQ(*count.Total(), (RunTotal{host.filesChecked, host.filesChecked * photo.size()}));
+        // A run this short may end before the host hears of the count; once is the most.
+        EXPECT_LE(host.counts.size(), 1u);
+        for (const RunTotal& told : host.counts) EXPECT_EQ(told, *count.Total());
+    }
+}
+
+// The host hears of the count once, before an event round, and a quick run has none.
+TEST(CountingWalk, TheHostHearsOfTheCountOnceInAThoroughRunOnly) {
+    TempFolder temp;
+    const std::wstring many = temp.MakeManyEmptyJpegs(L"many", 3000);
+    for (const CheckDepth depth : {CheckDepth::Quick, CheckDepth::Thorough}) {
+        FakeHost host;
+        host.source = many;
+        host.depth = depth;
+        RunAndCheckLock(host);
+        ASSERT_EQ(host.suspects.size(), 3000u);
+        if (depth == CheckDepth::Quick)
+            EXPECT_TRUE(host.counts.empty());
+        else
+            EXPECT_EQ(host.counts, (std::vector<RunTotal>{RunTotal{3000, 0}}));
+    }
+}
+
+// A run that ends early, here because the list refuses its first entry, ends
+// its counting walk too, which had a tree of many folders still before it: no
+// thread of the run outlives it.
+TEST(CountingWalk, EndsWithTheRun) {
+    TempFolder temp;
+    temp.MakeDeepFolder(L"d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d");
+    for (int i = 0; i < 500; ++i) temp.MakeFolder(L"w\\" + std::to_wstring(i));
+    for (int i = 0; i < 50; ++i) temp.Write(std::to_wstring(i) + L".jpg", kBad);
+    const size_t threadsBefore = ThreadsOfThisProcess();
+    FakeHost host;
+    host.source = temp.Path();
+    host.depth = CheckDepth::Thorough;
+    host.refuseAppend = true;
+    EXPECT_THROW(RunCheck(host), Error);
+    EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
+}
+
+// Hard links of one file are one file to the system: two workers that open two
+// of them at once with sharing denied would see a sharing violation. A file
+// that another program holds is still listed.
+TEST(ThoroughJudging, ListsNoHardLinkBecauseAnotherWorkerHeldItsFile) {
+    TempFolder temp;
+    const std::string photo(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline);
+    const std::wstring original = temp.Write(L"links\\original.jpg", photo);
+    if (!test::MakeHardLinks(original, 300)) GTEST_SKIP() << "the file system makes no hard links here";
+    std::vector<std::wstring> paths{original};
+    for (int i = 1; i <= 300; ++i) paths.push_back(temp.Path() + L"links\\" + std::to_wstring(i) + L".jpg");
+    const std::wstring held = temp.Write(L"held.jpg", photo);
+    paths.insert(paths.begin() + 150, held);
+    const test::HeldFile holder(held);
+    ASSERT_TRUE(holder.Held());
+
+    FakeHost host;
+    host.locked = true;
+    EventPacer pacer(host);
+    // More workers than processors, so that they take turns with files open.
+    ThoroughJudging judging(host, pacer, 4);
+    for (const std::wstring& path : paths) judging.Judge(path);
+    judging.Finish();
+    EXPECT_EQ(host.suspects, Entries{held});
+    EXPECT_EQ(host.filesChecked, paths.size());
+    EXPECT_GE(host.bytesRead, (paths.size() - 1) * photo.size()) << "a link was not read whole";
 }
 
 // Events are processed within a frame of each new suspect, and every interval

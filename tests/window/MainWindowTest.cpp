@@ -117,7 +117,7 @@ TEST(MainWindow, ClosingDuringARunEndsTheRunAndTheProgram) {
         if (thorough) ASSERT_TRUE(program.ClickHandled(ids::CheckBox2) && program.Checked(ids::CheckBox2));
         ASSERT_TRUE(program.StartCheck(many));
         ASSERT_TRUE(program.WaitUntilListed(1));
-        ASSERT_FALSE(program.Enabled(ids::Button1)) << "the run ended before it could be closed";
+        ASSERT_FALSE(program.Enabled(ids::Button5)) << "the run ended before it could be closed";
         ASSERT_LT(program.ListCount(), Fixture::kMany / 4) << "the run went too far to show that closing ends it";
         HWND list = program.Control(ids::ListBox1);
         PostMessageW(program.Window(), WM_CLOSE, 0, 0);

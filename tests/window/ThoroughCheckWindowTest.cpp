@@ -117,7 +117,9 @@ TEST(ThoroughCheck, TheTickedBoxListsAPhotoDamagedInsideItsScan) {
     }
 }
 
-// While a thorough run goes on the caption says how far it is; afterwards it is the window's own again.
+// While a thorough run goes on the caption says how far it is, against the
+// count once the walk beside the run has made it; afterwards the caption is
+// the window's own again.
 TEST(ThoroughCheck, TheCaptionShowsHowFarARunIsUntilItEnds) {
     Fixture fixture;
     const std::wstring many = fixture.ManyBadFiles();
@@ -127,12 +129,66 @@ TEST(ThoroughCheck, TheCaptionShowsHowFarARunIsUntilItEnds) {
     std::wstring shown;
     EXPECT_TRUE(WaitUntil([&] {
         shown = WindowText(program.Window());
-        return shown.starts_with(L"Kestrune – ") && shown.ends_with(L" MB geprüft") && !shown.starts_with(L"Kestrune – 0 ");
+        return shown.starts_with(L"Kestrune – ") && shown.find(L" % · ") != std::wstring::npos &&
+               shown.find(L" von 20.000 Dateien") != std::wstring::npos;
     })) << std::string(shown.begin(), shown.end());
-    EXPECT_FALSE(program.Enabled(ids::Button1)) << "the run ended before its progress could be watched";
+    EXPECT_FALSE(program.Enabled(ids::Button5)) << "the run ended before its progress could be watched";
     ASSERT_TRUE(program.WaitIdle());
     EXPECT_EQ(program.ListCount(), Fixture::kMany);
     EXPECT_EQ(WindowText(program.Window()), kCaption);
+}
+
+// A thorough run over a tree that takes long: the caption tells the share and
+// the time left, and "Prüfung abbrechen" ends the run, keeps what it listed
+// and gives the window back as it was.
+TEST(ThoroughCheck, StopEndsALongRunAndKeepsItsList) {
+    Fixture fixture;
+    const std::string photo(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline);
+    Entries listedFirst;
+    for (int i = 0; i < 20; ++i) listedFirst.push_back(fixture.Write(L"archiv\\kaputt" + std::to_wstring(i) + L".jpg", "bad"));
+    // Listed only if the run goes on to its last pass.
+    fixture.Write(L"archiv\\zuletzt.bmp", "bad");
+    // Many whole photos below, each read whole: hard links of one, which take no room.
+    const std::wstring original = fixture.Write(L"archiv\\fotos\\0.jpg", photo);
+    if (!MakeHardLinks(original, 19999)) GTEST_SKIP() << "no hard links here";
+    RunningProgram program;
+    ASSERT_TRUE(TickThorough(program));
+    ASSERT_TRUE(program.StartCheck(fixture.Path() + L"archiv"));
+
+    // Once counted, and after the first seconds, the share and the time left; the others stay locked.
+    std::wstring shown;
+    ASSERT_TRUE(WaitUntil([&] {
+        shown = WindowText(program.Window());
+        return shown.starts_with(L"Kestrune – ") && shown.find(L" % · ") != std::wstring::npos &&
+               shown.find(L" von 20.021 Dateien · noch ") != std::wstring::npos;
+    }, 2 * kStepTimeoutMs)) << std::string(shown.begin(), shown.end());
+    EXPECT_EQ(program.Text(ids::Button1), L"Prüfung abbrechen");
+    EXPECT_TRUE(program.Enabled(ids::Button1));
+    for (int id : kLockedInputs) {
+        if (id == ids::Button1) continue;
+        EXPECT_FALSE(program.Enabled(id)) << id;
+    }
+    const Entries listed = program.ListItems();
+    Entries sorted = listed;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(listedFirst.begin(), listedFirst.end());
+    ASSERT_EQ(sorted, listedFirst);
+
+    ClickWithMouse(program.Control(ids::Button1));
+    ASSERT_TRUE(WaitUntil([&] {
+        return std::all_of(std::begin(kLockedInputs), std::end(kLockedInputs), [&](int id) { return program.Enabled(id); }) &&
+               program.Text(ids::Button1) == L"Dateien überprüfen ..." && WindowText(program.Window()) == kCaption;
+    })) << "the run did not end";
+    // The list holds what was listed, nothing of the passes the stop cut off, and stays so.
+    EXPECT_EQ(program.ListItems(), listed);
+    EXPECT_TRUE(program.NoDialogFor(1000));
+    EXPECT_EQ(program.ListItems(), listed);
+
+    program.Click(ids::Button3);
+    ASSERT_TRUE(program.ChooseFile(program.WaitForDialog(), fixture.Path() + L"liste.txt"));
+    std::string expected;
+    for (const std::wstring& entry : listed) expected += std::string(entry.begin(), entry.end()) + "\r\n";
+    EXPECT_TRUE(WaitUntil([&] { return ReadAll(fixture.Path() + L"liste.txt") == expected; }));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "check/run/CheckRun.h"
 
+#include "check/run/CountingWalk.h"
 #include "check/run/EventPacer.h"
 #include "check/run/FileJudging.h"
 #include "check/run/FolderScan.h"
 #include "check/run/ImageMasks.h"
 #include "platform/InputLock.h"
 #include "platform/PathText.h"
+
+#include <optional>
 
 namespace kestrune {
 
@@ -16,17 +19,22 @@ void RunCheck(CheckRunHost& host) {
 
 void RunCheck(CheckRunHost& host, ListingSource& listings) {
     if (host.SourceFolderText().empty()) return;
+    const CheckDepth depth = host.Depth();
     InputLock lock(host);
     host.SetSourceFolderText(IncludeTrailingDelimiter(host.SourceFolderText()));
     host.ClearSuspects();
+    // A thorough run lasts long: what it will check is counted beside it, so the host can tell how far it is.
+    std::optional<CountingWalk> count;
+    if (depth == CheckDepth::Thorough) count.emplace(host.SourceFolderText(), host.IncludeSubfolders());
     EventPacer pacer(host);
+    if (count) pacer.BeforeEachRound([&] { count->ReportTo(host); });
     auto scan = [&](FileJudging& judging) {
         for (size_t maskIndex = 0; maskIndex < kImageMasks.size(); ++maskIndex) {
             // Read anew each pass: a folder changed during the run counts from the next pass.
             ScanFolder(host.SourceFolderText(), static_cast<int>(maskIndex), host, listings, pacer, judging);
         }
     };
-    if (host.Depth() == CheckDepth::Quick) {
+    if (depth == CheckDepth::Quick) {
         QuickJudging judging(host, pacer);
         scan(judging);
     } else {

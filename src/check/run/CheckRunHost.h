@@ -16,7 +16,7 @@ public:
     virtual std::wstring SourceFolderText() = 0;
     virtual void SetSourceFolderText(const std::wstring& text) = 0;
     virtual bool IncludeSubfolders() = 0;
-    // How deep each file is judged; asked once, at the start of the run.
+    // How deep each file is judged; asked once, at the start of the run, before the inputs are locked.
     virtual CheckDepth Depth() { return CheckDepth::Quick; }
 
     virtual void ClearSuspects() = 0;
@@ -27,6 +27,10 @@ public:
     // walk's order, with the bytes read of it: all of each file that passes
     // in a thorough run, 0 in a quick one, which reads only a few.
     virtual void FileChecked(uint64_t /*bytesRead*/) {}
+    // Called once in a thorough run, when a walk beside it has counted the
+    // files the run checks and their bytes; it comes in the run's own thread,
+    // before the window next processes its events. Never in a quick run.
+    virtual void CountKnown(uint64_t /*files*/, uint64_t /*bytes*/) {}
 
     virtual void ProcessPendingEvents() = 0;
     virtual void DisableInputs() = 0;

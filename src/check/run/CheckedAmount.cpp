@@ -32,4 +32,25 @@ std::wstring CheckedAmountText(uint64_t files, uint64_t bytes) {
     return Grouped(files) + (files == 1 ? L" Datei, " : L" Dateien, ") + Bytes(bytes) + L" geprüft";
 }
 
+std::wstring CheckedShareText(unsigned percent, uint64_t files, uint64_t countedFiles) {
+    return std::to_wstring(percent) + L" % · " + Grouped(files) + L" von " + Grouped(countedFiles) +
+           (countedFiles == 1 ? L" Datei" : L" Dateien");
+}
+
+std::wstring TimeLeftText(uint64_t seconds) {
+    constexpr uint64_t kMinute = 60;
+    constexpr uint64_t kTenMinutes = 10 * kMinute;
+    constexpr uint64_t kHour = 60 * kMinute;
+    if (seconds < kMinute) return L"noch weniger als 1 Min.";
+    const uint64_t minutes = (seconds + kMinute / 2) / kMinute;
+    if (minutes < 60) return L"noch etwa " + std::to_wstring(minutes) + L" Min.";
+    const uint64_t tens = (seconds + kTenMinutes / 2) / kTenMinutes;
+    if (tens < 10 * 6) {
+        const uint64_t rest = tens % 6 * 10;
+        return L"noch etwa " + std::to_wstring(tens / 6) + L" Std." +
+               (rest == 0 ? L"" : L" " + std::to_wstring(rest) + L" Min.");
+    }
+    return L"noch etwa " + Grouped((seconds + kHour / 2) / kHour) + L" Std.";
+}
+
 }  // namespace kestrune

@@ -21,6 +21,7 @@ void EventPacer::Tick() { ProcessIfDue(); }
 void EventPacer::ProcessIfDue() {
     const uint64_t now = clock_();
     if (now - last_ < (appended_ ? kFrameMs : kIntervalMs)) return;
+    if (beforeRound_) beforeRound_();
     host_.ProcessPendingEvents();
     last_ = clock_();
     appended_ = false;

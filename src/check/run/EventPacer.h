@@ -21,6 +21,8 @@ public:
     explicit EventPacer(CheckRunHost& host, Clock clock = DefaultClock());
     void AfterAppend();
     void Tick();
+    // Called each time right before the window processes its events.
+    void BeforeEachRound(std::function<void()> hook) { beforeRound_ = std::move(hook); }
 
 private:
     static Clock DefaultClock();
@@ -28,6 +30,7 @@ private:
 
     CheckRunHost& host_;
     Clock clock_;
+    std::function<void()> beforeRound_;
     uint64_t last_;
     bool appended_ = false;
 };

@@ -24,7 +24,12 @@ void List(CheckRunHost& host, EventPacer& pacer, const std::wstring& path, const
 void QuickJudging::Judge(std::wstring path) { List(host_, pacer_, path, SuspectVerdict(path), 0); }
 
 ThoroughJudging::ThoroughJudging(CheckRunHost& host, EventPacer& pacer, unsigned workers)
-    : host_(host), pacer_(pacer), judgements_(JudgeThoroughly, workers, workers * kOnTheirWayPerWorker) {}
+    : host_(host), pacer_(pacer),
+      judgements_(
+          [this](const std::wstring& path, const std::atomic<bool>& stop) {
+              return turns_.Judge(stop, [&] { return JudgeThoroughly(path, stop); });
+          },
+          workers, workers * kOnTheirWayPerWorker) {}
 
 void ThoroughJudging::Judge(std::wstring path) {
     while (judgements_.Full()) ListOldest(kFrame);

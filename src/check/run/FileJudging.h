@@ -3,6 +3,7 @@
 #include "check/run/CheckRunHost.h"
 #include "check/run/EventPacer.h"
 #include "check/run/OrderedJudgements.h"
+#include "check/run/SharingTurns.h"
 
 #include <chrono>
 #include <cstddef>
@@ -53,6 +54,8 @@ private:
 
     CheckRunHost& host_;
     EventPacer& pacer_;
+    // Before the judgements: their workers use it until they end.
+    SharingTurns turns_;
     OrderedJudgements judgements_;
 };
 

@@ -13,21 +13,24 @@ bool IsSubfolder(const FoundEntry& entry) {
     return entry.isFolder && entry.name != L"." && entry.name != L"..";
 }
 
-std::shared_ptr<FolderListing> ListAll(const std::wstring& folder) {
+}  // namespace
+
+std::shared_ptr<FolderListing> ListFolder(const std::wstring& folder,
+                                          const std::function<void(uint64_t size)>& imageFileSize) {
     auto listing = std::make_shared<FolderListing>();
     SearchFolder(folder + L"*.*", false, [&](const FoundEntry& entry) {
         if (IsSubfolder(entry)) {
             listing->AddSubfolder(entry.name);
         } else if (!entry.isFolder) {
             const int maskIndex = MaskIndexOf(entry.name);
-            if (maskIndex >= 0) listing->AddFile(entry.name, maskIndex);
+            if (maskIndex < 0) return;
+            listing->AddFile(entry.name, maskIndex);
+            if (imageFileSize) imageFileSize(entry.size);
         }
     });
     listing->identity = IdentifyFolder(folder);
     return listing;
 }
-
-}  // namespace
 
 FolderListing::Name FolderListing::Store(std::wstring_view name, int maskIndex) {
     const Name stored{static_cast<uint32_t>(names_.size()), static_cast<uint16_t>(name.size()),
@@ -63,7 +66,7 @@ SharedListing RunListings::ListingOf(const std::wstring& folder, int maskIndex) 
     if (maskIndex != pass_) DropListingsUnusedSince(pass_);
     pass_ = maskIndex;
     const auto found = kept_.find(folder);
-    const SharedListing listing = found != kept_.end() ? found->second.listing : ListAll(folder);
+    const SharedListing listing = found != kept_.end() ? found->second.listing : ListFolder(folder);
     if (found != kept_.end()) {
         keptBytes_ -= found->second.bytes;
         kept_.erase(found);

@@ -4,6 +4,7 @@
 #include "platform/FileServices.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,12 @@ private:
 };
 
 using SharedListing = std::shared_ptr<const FolderListing>;
+
+// Lists a folder with one search for "*.*": the names an image mask takes, the
+// subfolders and the folder's identity. Each listed file's size in bytes goes
+// to imageFileSize, where given, as the search reports it.
+std::shared_ptr<FolderListing> ListFolder(const std::wstring& folder,
+                                          const std::function<void(uint64_t size)>& imageFileSize = nullptr);
 
 // Where the walk takes a folder's names from.
 class ListingSource {

@@ -34,19 +34,17 @@ void ScanFiles(const std::wstring& folder, const FolderListing& listing, int mas
 
 }  // namespace
 
-void ScanFolder(const std::wstring& folder, int maskIndex, CheckRunHost& host, ListingSource& listings,
-                EventPacer& pacer, FileJudging& judging) {
+void WalkFolders(const std::wstring& folder, const std::function<SharedListing(const std::wstring&)>& list,
+                 const std::function<bool(const std::wstring&, const FolderListing&)>& enter) {
     std::vector<Frame> path;
-    auto enter = [&](std::wstring folderText) {
-        SharedListing listing = listings.ListingOf(folderText, maskIndex);
-        pacer.Tick();
+    auto walk = [&](std::wstring folderText) {
+        SharedListing listing = list(folderText);
         if (OnPath(path, *listing)) return;
-        ScanFiles(folderText, *listing, maskIndex, judging);
-        const bool includeSubfolders = host.IncludeSubfolders();
+        const bool includeSubfolders = enter(folderText, *listing);
         path.push_back(Frame{std::move(folderText), std::move(listing), includeSubfolders});
     };
 
-    enter(folder);
+    walk(folder);
     while (!path.empty()) {
         Frame& top = path.back();
         if (!top.includeSubfolders || top.nextSubfolder == top.listing->SubfolderCount()) {
@@ -55,8 +53,23 @@ void ScanFolder(const std::wstring& folder, int maskIndex, CheckRunHost& host, L
         }
         std::wstring subfolder = top.folder;
         subfolder.append(top.listing->Subfolder(top.nextSubfolder++));
-        if (FolderExists(subfolder)) enter(IncludeTrailingDelimiter(subfolder));
+        if (FolderExists(subfolder)) walk(IncludeTrailingDelimiter(subfolder));
     }
+}
+
+void ScanFolder(const std::wstring& folder, int maskIndex, CheckRunHost& host, ListingSource& listings,
+                EventPacer& pacer, FileJudging& judging) {
+    WalkFolders(
+        folder,
+        [&](const std::wstring& folderText) {
+            SharedListing listing = listings.ListingOf(folderText, maskIndex);
+            pacer.Tick();
+            return listing;
+        },
+        [&](const std::wstring& folderText, const FolderListing& listing) {
+            ScanFiles(folderText, listing, maskIndex, judging);
+            return host.IncludeSubfolders();
+        });
 }
 
 }  // namespace kestrune
