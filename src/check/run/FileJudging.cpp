@@ -2,6 +2,7 @@
 
 #include "check/ImageEnds.h"
 
+#include <memory>
 #include <optional>
 
 namespace kestrune {
@@ -19,12 +20,19 @@ void List(CheckRunHost& host, EventPacer& pacer, const std::wstring& path, const
     }
 }
 
+// A judge that keeps one workspace from file to file.
+OrderedJudgements::Judge KeepingWorkspace() {
+    return [workspace = std::make_shared<ThoroughWorkspace>()](const std::wstring& path, const std::atomic<bool>& stop) {
+        return JudgeThoroughly(path, stop, *workspace);
+    };
+}
+
 }  // namespace
 
 void QuickJudging::Judge(std::wstring path) { List(host_, pacer_, path, SuspectVerdict(path), 0); }
 
 ThoroughJudging::ThoroughJudging(CheckRunHost& host, EventPacer& pacer, unsigned workers)
-    : host_(host), pacer_(pacer), judgements_(JudgeThoroughly, workers, workers * kOnTheirWayPerWorker) {}
+    : host_(host), pacer_(pacer), judgements_(KeepingWorkspace, workers, workers * kOnTheirWayPerWorker) {}
 
 void ThoroughJudging::Judge(std::wstring path) {
     while (judgements_.Full()) ListOldest(kFrame);

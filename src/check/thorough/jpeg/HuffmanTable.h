@@ -15,6 +15,8 @@ public:
     // code order. False when the counts do not form a prefix code.
     bool Define(const uint8_t (&counts)[16], const uint8_t* symbols, int symbolCount);
     bool Defined() const { return defined_; }
+    // Undefined again; Define lays every look-up out anew.
+    void Forget() { defined_ = false; }
 
     // The look-up for the next kFastBits bits: the symbol in the low byte and
     // the code's length above it, or 0 when the code is longer or invalid.

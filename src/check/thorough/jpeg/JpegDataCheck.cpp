@@ -6,7 +6,6 @@
 #include "check/thorough/jpeg/ScanDecoder.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace kestrune {
 
@@ -33,7 +32,9 @@ Verdict Broken(const wchar_t* what) { return Suspect(Finding::StructureDamaged, 
 // marker, keeping the tables and decoding each scan by them.
 class JpegDataWalk {
 public:
-    explicit JpegDataWalk(ForwardReader& file) : file_(file) {}
+    JpegDataWalk(ForwardReader& file, JpegTables& tables) : file_(file), dcTables_(tables.dc), acTables_(tables.ac) {
+        tables.Forget();
+    }
 
     Verdict Run();
 
@@ -51,8 +52,8 @@ private:
     bool haveFrame_ = false;
     bool beyondJudging_ = false;
     int scans_ = 0;
-    HuffmanTable dcTables_[4];
-    HuffmanTable acTables_[4];
+    HuffmanTable* dcTables_;
+    HuffmanTable* acTables_;
     bool quantDefined_[4] = {};
     uint32_t restartInterval_ = 0;
     CoefficientHistory history_;
@@ -247,9 +248,6 @@ Verdict JpegDataWalk::ReadScan(const uint8_t* data, int length, JpegScan& scan) 
 
 }  // namespace
 
-Verdict CheckJpegData(ForwardReader& file) {
-    // Its tables take some 50 KB: not on the stack of a thread that checks files.
-    return std::make_unique<JpegDataWalk>(file)->Run();
-}
+Verdict CheckJpegData(ForwardReader& file, JpegTables& tables) { return JpegDataWalk(file, tables).Run(); }
 
 }  // namespace kestrune

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "check/thorough/png/Inflater.h"
 #include "check/thorough/png/PngLayout.h"
-
-#include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace kestrune {
 
@@ -26,8 +24,7 @@ public:
         EndsEarly,        // the stream ended before its last row
     };
 
-    explicit PngImageData(const PngLayout& layout);
-    ~PngImageData();
+    PngImageData(const PngLayout& layout, Inflater& inflater);
     PngImageData(const PngImageData&) = delete;
     PngImageData& operator=(const PngImageData&) = delete;
 
@@ -48,8 +45,8 @@ private:
     void StreamFailed();
 
     PngLayout layout_;
-    z_stream stream_{};
-    std::vector<uint8_t> out_;
+    Inflater& inflater_;
+    z_stream& stream_;
     State state_ = State::Open;
     int pass_ = 0;
     uint64_t row_ = 0;            // in the pass
