@@ -1,4 +1,5 @@
 #include "check/run/OrderedJudgements.h"
+#include "check/run/FileJudging.h"
 #include "platform/Error.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,29 @@ TEST(OrderedJudgements, EachWorkerJudgesWithAJudgeOfItsOwn) {
     }
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "two judges ran on one thread";
+}
+
+// A large file first in the walk: while one worker reads it, the other
+// judges the many small files after it, as far as a thorough run's bound lets it.
+TEST(OrderedJudgements, ALargeFileLeavesTheOtherWorkerBusyWithTheFilesAfterIt) {
+    constexpr unsigned kWorkers = 2;
+    constexpr int kSmallFiles = 1500;
+    std::atomic<int> smallJudged{0};
+    OrderedJudgements judgements(Each([&](const std::wstring& path, const std::atomic<bool>&) {
+                                     if (path != L"0") {
+                                         ++smallJudged;
+                                         return JudgedFile{};
+                                     }
+                                     const auto until = std::chrono::steady_clock::now() + 60s;
+                                     while (smallJudged < kSmallFiles && std::chrono::steady_clock::now() < until)
+                                         std::this_thread::sleep_for(1ms);
+                                     return JudgedFile{};
+                                 }),
+                                 kWorkers, kWorkers * ThoroughJudging::kOnTheirWayPerWorker);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(HandIn(judgements, 1 + kSmallFiles).size(), size_t{1 + kSmallFiles});
+    EXPECT_EQ(smallJudged, kSmallFiles);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s) << "the small files waited for the large one";
 }
 
 TEST(OrderedJudgements, AnErrorReachesTheTakerAtItsFilesPlace) {
