@@ -1,7 +1,8 @@
 #include "check/thorough/jpeg/CoefficientHistory.h"
 
+#include "check/thorough/BitCount.h"
+
 #include <algorithm>
-#include <bit>
 
 namespace kestrune {
 
@@ -54,7 +55,7 @@ int64_t CoefficientHistory::CountIn(int component, uint32_t first, uint32_t coun
         const uint64_t pageStart = uint64_t{static_cast<uint32_t>(at->first)} * kPageBlocks;
         const uint64_t from = std::max<uint64_t>(pageStart, first) - pageStart;
         const uint64_t to = std::min<uint64_t>(pageStart + kPageBlocks, end) - pageStart;
-        for (uint64_t block = from; block < to; ++block) nonzero += std::popcount(page.blocks[block] & band);
+        for (uint64_t block = from; block < to; ++block) nonzero += CountBits(page.blocks[block] & band);
     }
     return nonzero;
 }

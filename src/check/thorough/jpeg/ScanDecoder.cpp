@@ -1,5 +1,7 @@
 #include "check/thorough/jpeg/ScanDecoder.h"
 
+#include "check/thorough/BitCount.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -187,7 +189,7 @@ int64_t ScanDecoder::AcRefine(uint32_t block, int64_t left) {
         uint64_t zeros = ~nonzero & Band(k, end);
         for (int i = 0; i < run && zeros != 0; ++i) zeros &= zeros - 1;
         const int stop = zeros == 0 ? end + 1 : std::countr_zero(zeros);
-        bits.Skip(std::popcount(nonzero & Band(k, stop - 1)));
+        bits.Skip(CountBits(nonzero & Band(k, stop - 1)));
         k = stop;
         if (size != 0) {
             if (k > end) {
@@ -198,7 +200,7 @@ int64_t ScanDecoder::AcRefine(uint32_t block, int64_t left) {
         }
     }
     if (valid && eobRun_ > 0) {
-        bits.Skip(std::popcount(nonzero & Band(k, end)));
+        bits.Skip(CountBits(nonzero & Band(k, end)));
         --eobRun_;
     }
     bits_ = bits;
