@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +46,7 @@ std::vector<Photo> Photos() {
         {"optimized", Encoded(test::kThoroughOptimized)},
         {"4:2:0", Encoded(test::kThoroughSampled420)},
         {"4:4:4", Encoded(test::kThoroughSampled444)},
+        {"a scan per component", Encoded(test::kThoroughSequentialScans)},
     };
 }
 
@@ -282,7 +284,8 @@ TEST(ThoroughJpeg, WhatAHeaderDeclaresCostsOnlyWhatTheFileHolds) {
     const std::string hugeFrame = huge.Header() + Scan(0x00, 0, 63, 0, blocks.Finish()) + kEnd;
 
     // A progressive frame as large, whose AC scans pass over all its blocks
-    // in runs of ends of band, the first scan and a refining one.
+    // in runs of ends of band, the first scan and a refining one; it ends
+    // there, before any DC scan, without its end marker.
     Crafted progressive{.sof = 0xC2, .width = 65535, .height = 65535};
     BitWriter runs;
     for (int i = 0; i < 8192 * 8192 / 32767 + 1; ++i) {
@@ -291,7 +294,7 @@ TEST(ThoroughJpeg, WhatAHeaderDeclaresCostsOnlyWhatTheFileHolds) {
     }
     const std::string runData = runs.Finish();
     const std::string eobRuns =
-        progressive.Header() + Scan(0x01, 1, 63, 0x00, runData) + Scan(0x01, 1, 63, 0x10, runData) + kEnd;
+        progressive.Header() + Scan(0x01, 1, 63, 0x01, runData) + Scan(0x01, 1, 63, 0x10, runData);
 
     struct CostCase {
         const char* name;
@@ -322,7 +325,9 @@ TEST(ThoroughJpeg, SegmentFaultsAreStructureDamageNamed) {
     const StructureCase kCases[] = {
         {"scan before frame", header.substr(0, frameAt) + header.substr(tablesAt) + block + kEnd,
          L"Scan vor dem Bildkopf"},
-        {"no Huffman table", header.substr(0, tablesAt) + block + kEnd, L"Huffman-Tabelle fehlt"},
+        {"no Huffman table in slot 2", header.substr(0, tablesAt) + Scan(0x22, 0, 63, 0, "\x5F"s) + kEnd,
+         L"Huffman-Tabelle fehlt"},
+        {"height given after the scan", Crafted{.height = 0}.Header() + block + kEnd, L"Bildhöhe 0"},
         {"no quantisation table", header.substr(0, 2) + header.substr(frameAt) + block + kEnd,
          L"Quantisierungstabelle fehlt"},
         {"overfull Huffman table", header + Segment(0xC4, "\x00\x03"s + std::string(15, '\0') + "\x00\x01\x02"s) +
@@ -340,6 +345,121 @@ TEST(ThoroughJpeg, SegmentFaultsAreStructureDamageNamed) {
         EXPECT_EQ(verdict.finding, Finding::StructureDamaged);
         EXPECT_EQ(verdict.detail, c.detail);
     }
+}
+
+// The photo with the byte at offset changed to value.
+std::string WithByte(std::string jpeg, size_t offset, uint8_t value) {
+    jpeg.at(offset) = static_cast<char>(value);
+    return jpeg;
+}
+
+// Where the nth segment with this marker begins, at its FF: marker codes
+// stand nowhere else in an encoder's headers, and scan data stuffs its FF bytes.
+size_t SegmentAt(const std::string& jpeg, uint8_t marker, int nth = 0) {
+    const std::string code = "\xFF"s + static_cast<char>(marker);
+    size_t at = jpeg.find(code);
+    for (int i = 0; i < nth && at != std::string::npos; ++i) at = jpeg.find(code, at + 2);
+    if (at == std::string::npos) throw std::runtime_error("no such segment");
+    return at;
+}
+
+// Where the successive approximation byte stands in the first scan header
+// that has it at ahAl; the band's end stands just before it.
+size_t ScanWithApproximation(const std::string& jpeg, uint8_t ahAl) {
+    for (int nth = 0;; ++nth) {
+        const size_t at = SegmentAt(jpeg, 0xDA, nth);
+        const size_t last = at + 1 + (static_cast<uint8_t>(jpeg[at + 2]) << 8 | static_cast<uint8_t>(jpeg[at + 3]));
+        if (static_cast<uint8_t>(jpeg[last]) == ahAl) return last;
+    }
+}
+
+// The photos of our own with the faults a bit flip, a bad cable or a careless
+// tool leaves in their segments, each one that decoders reject.
+TEST(ThoroughJpeg, FaultsInAPhotosSegmentsAreStructureDamageNamed) {
+    const std::string baseline = Encoded(test::kThoroughBaseline);
+    const std::string progressive = Encoded(test::kThoroughProgressive);
+    const std::string perComponent = Encoded(test::kThoroughSequentialScans);
+    const size_t dht = SegmentAt(baseline, 0xC4);
+    const size_t dqt = SegmentAt(baseline, 0xDB);
+    const size_t frame = SegmentAt(baseline, 0xC0);
+    const size_t frameEnd = frame + 2 + (static_cast<uint8_t>(baseline[frame + 2]) << 8 | static_cast<uint8_t>(baseline[frame + 3]));
+    const size_t scan = SegmentAt(baseline, 0xDA);
+    // The scan names its components 1, 2, 3, each followed by its tables.
+    std::string swapped = baseline;
+    std::swap(swapped[scan + 7], swapped[scan + 9]);
+    std::swap(swapped[scan + 8], swapped[scan + 10]);
+    std::string shortApp = baseline;
+    --shortApp[5];  // the JFIF segment ends a byte early, leaving that byte between segments
+    const size_t refinement = ScanWithApproximation(progressive, 0x10);
+    const size_t secondRefinement = ScanWithApproximation(progressive, 0x21);
+    const size_t acScan = ScanWithApproximation(progressive, 0x02);
+    const size_t secondScan = SegmentAt(perComponent, 0xDA, 1);
+    struct StructureCase {
+        const char* name;
+        std::string bytes;
+        const wchar_t* detail;
+    };
+    const StructureCase kCases[] = {
+        {"DHT flipped to SOF5", WithByte(baseline, dht + 1, 0xC5), L"zweiter Bildkopf"},
+        {"DHT flipped to SOF6", WithByte(baseline, dht + 1, 0xC6), L"zweiter Bildkopf"},
+        {"DHT flipped to DHP", WithByte(baseline, dht + 1, 0xDE), L"unzulässiger Marker FF DE"},
+        {"DHT flipped to JPG", WithByte(baseline, dht + 1, 0xC8), L"unzulässiger Marker FF C8"},
+        {"DHT flipped to DAC", WithByte(baseline, dht + 1, 0xCC), L"Tabelle der arithmetischen Kodierung beschädigt"},
+        {"DQT flipped to EXP", WithByte(baseline, dqt + 1, 0xDF), L"unzulässiger Marker FF DF"},
+        {"APP0 flipped to a reserved code", WithByte(baseline, 3, 0x60), L"unzulässiger Marker FF 60"},
+        {"differential frame without DHP", WithByte(baseline, frame + 1, 0xC5), L"unzulässiger Marker FF C5"},
+        {"a second frame header", baseline.substr(0, frameEnd) + baseline.substr(frame), L"zweiter Bildkopf"},
+        {"height 0", WithByte(WithByte(baseline, frame + 5, 0), frame + 6, 0), L"Bildhöhe 0"},
+        {"bytes between segments", baseline.substr(0, dqt) + "\x12\x34"s + baseline.substr(dqt),
+         L"fremde Bytes zwischen Segmenten"},
+        {"a segment ending early", shortApp, L"fremde Bytes zwischen Segmenten"},
+        {"a component twice in a scan", WithByte(baseline, scan + 7, 1), L"Komponente doppelt im Scan"},
+        {"components out of order", swapped, L"Komponenten des Scans in falscher Reihenfolge"},
+        {"DC symbol above 15", WithByte(baseline, dht + 5 + 16 + 11, 0x10), L"ungültiges Symbol in Huffman-Tabelle"},
+        {"more Huffman symbols than the segment holds", WithByte(baseline, dht + 5 + 15, 200),
+         L"Huffman-Tabelle beschädigt"},
+        {"refinement with Al not Ah - 1", WithByte(progressive, refinement, 0x12),
+         L"Scan-Parameter ungültig"},
+        {"refinement not continuing the scan before",
+         WithByte(progressive, secondRefinement, 0x32), L"Verfeinerung passt nicht zum vorigen Scan"},
+        {"spectral band ending before it starts", WithByte(progressive, acScan - 1, 0),
+         L"Scan-Parameter ungültig"},
+        {"an end marker before the other components' scans", perComponent.substr(0, secondScan) + kEnd,
+         L"Bilddaten einer Farbkomponente fehlen"},
+    };
+    for (const StructureCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(ByEnds(c.bytes).Passes());
+        const Verdict verdict = Thoroughly(c.bytes);
+        EXPECT_EQ(verdict.finding, Finding::StructureDamaged);
+        EXPECT_EQ(verdict.detail, c.detail);
+    }
+}
+
+// Each scan's DC values add up block by block; a sum no encoder makes shows
+// a flipped bit that decoders draw as a wrong block without a word.
+TEST(ThoroughJpeg, DcValuesStayWithinWhatTheFramesPrecisionAllows) {
+    BitWriter steps;
+    for (int block = 0; block < 4; ++block) {
+        steps.Put(0b00, 2);  // size 13
+        steps.Put(0x1555, 13);
+        steps.Put(0b01, 2);  // end of block
+    }
+    const std::string data = steps.Finish();
+    // Three steps of 5,461 stay within 16,384, a fourth does not.
+    Crafted three{.sof = 0xC1, .precision = 12, .width = 24};
+    EXPECT_TRUE(Thoroughly(three.Header() + Scan(0x00, 0, 63, 0, data) + kEnd).Passes());
+    Crafted four{.sof = 0xC1, .precision = 12, .width = 32};
+    const Verdict verdict = Thoroughly(four.Header() + Scan(0x00, 0, 63, 0, data) + kEnd);
+    EXPECT_EQ(verdict.finding, Finding::DataDamaged);
+    EXPECT_EQ(verdict.share, 75);
+}
+
+// A photo that cjpeg wrote with the standard tables, without its DHT segments.
+std::string WithoutHuffmanTables(std::string jpeg) {
+    for (size_t at = jpeg.find("\xFF\xC4"s); at != std::string::npos; at = jpeg.find("\xFF\xC4"s))
+        jpeg.erase(at, 2 + (static_cast<uint8_t>(jpeg[at + 2]) << 8 | static_cast<uint8_t>(jpeg[at + 3])));
+    return jpeg;
 }
 
 TEST(ThoroughJpeg, PassesWhatDecodersShowWhole) {
@@ -361,11 +481,14 @@ TEST(ThoroughJpeg, PassesWhatDecodersShowWhole) {
         {"a comment after the scan", body + Segment(0xFE, "made by hand"s) + kEnd},
         {"a restart marker after the scan", body + "\xFF\xD0"s + kEnd},
         {"no end marker after the scan", body},
+        {"no DHT: the standard tables, as in Motion-JPEG frames", WithoutHuffmanTables(baseline)},
+        {"a progressive photo ended after its DC scan", progressive.substr(0, secondScan) + kEnd},
+        {"an AC scan naming a DC table no decoder looks for",
+         WithByte(progressive, ScanWithApproximation(progressive, 0x02) - 3, 0x40)},
         // Arithmetic-coded, lossless and hierarchical pictures get the end check only.
         {"arithmetic", Crafted{.sof = 0xC9}.Header() + scan + "\x00\x00\x00"s + kEnd},
         {"lossless", Crafted{.sof = 0xC3}.Header() + scan + "\xFF\xD3"s + kEnd},
         {"hierarchical", "\xFF\xD8"s + Segment(0xDE, "\x08\x00\x08\x00\x08\x01\x01\x11\x00"s) + "garbage"s + kEnd},
-        {"height given after the scan", Crafted{.height = 0}.Header() + scan + kEnd},
     };
     for (const WholeCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -397,6 +520,41 @@ TEST(ThoroughJpeg, OneLargeRefinementHistoryAtATime) {
     first.reset();
     second.join();
     EXPECT_TRUE(secondGrown);
+}
+
+// A refining scan's run of ends of band crosses the history by the blocks
+// that hold coefficients of its band, however many blocks it covers.
+TEST(ThoroughJpeg, ARunCrossesTheHistoryByWhatItHoldsNotByItsLength) {
+    constexpr uint32_t kPages = 20000;
+    constexpr uint32_t kPage = CoefficientHistory::kPageBlocks;
+    CoefficientHistory history;
+    for (uint32_t page = 0; page < kPages; ++page) ASSERT_TRUE(history.Add(0, page * kPage, 0b10));
+    constexpr int64_t kAny = int64_t{1} << 40;
+
+    uint64_t before = history.Visits();
+    EXPECT_EQ(history.CountIn(0, 0, kPages * kPage, 0b100, kAny), 0);  // a band none of them holds
+    EXPECT_LE(history.Visits() - before, 2u);
+
+    before = history.Visits();
+    EXPECT_EQ(history.CountIn(0, 100 * kPage + 5, 10 * kPage, 0b10, kAny), 10);
+    EXPECT_LE(history.Visits() - before, 10u + 8u);
+
+    // More correction bits than the data holds: counting stops past them.
+    before = history.Visits();
+    EXPECT_GT(history.CountIn(0, 0, kPages * kPage, 0b10, 100), 100);
+    EXPECT_LE(history.Visits() - before, 101u + 8u);
+}
+
+TEST(ThoroughJpeg, TheHistorysCapCountsItsTreeToo) {
+    constexpr uint32_t kPage = CoefficientHistory::kPageBlocks;
+    CoefficientHistory history;
+    // Pages 64 apart each need a node of their own above them.
+    uint32_t pages = 0;
+    while (history.Add(0, pages * 64 * kPage, 2)) ++pages;
+    EXPECT_LE(history.Bytes(), CoefficientHistory::kMostBytes);
+    EXPECT_GT(history.Bytes(), CoefficientHistory::kMostBytes - (size_t{1} << 20));
+    // The nodes take more than the pages' own bits.
+    EXPECT_LT(size_t{pages} * kPage * sizeof(uint64_t), CoefficientHistory::kMostBytes / 2);
 }
 
 }  // namespace

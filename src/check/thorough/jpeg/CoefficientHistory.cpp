@@ -13,49 +13,83 @@ std::mutex& LargeHistoryTurn() {
     return turn;
 }
 
+// The branch of a node at level (0 just above the pages) that a page lies under.
+uint32_t BranchOf(uint32_t page, int level) { return (page >> (6 * level)) & 63; }
+
 }  // namespace
 
-CoefficientHistory::Page* CoefficientHistory::Find(uint64_t key) {
-    // Scans visit blocks in order: the page looked at last is most often the one.
-    if (key != lastKey_) {
-        const auto found = pages_.find(key);
-        last_ = found == pages_.end() ? nullptr : &found->second;
-        lastKey_ = key;
-    }
-    return last_;
-}
-
-uint64_t CoefficientHistory::Of(int component, uint32_t block) {
-    const Page* page = Find(Key(component, block / kPageBlocks));
-    return page ? page->blocks[block % kPageBlocks] : 0;
-}
-
-bool CoefficientHistory::Add(int component, uint32_t block, uint64_t added) {
-    const uint64_t key = Key(component, block / kPageBlocks);
-    Page* page = Find(key);
-    if (!page) {
-        const size_t bytes = (pages_.size() + 1) * sizeof(Page);
-        if (bytes > kMostBytes) return false;
-        if (bytes > kSharedBytes && !largeTurn_.owns_lock()) largeTurn_ = std::unique_lock(LargeHistoryTurn());
-        page = &pages_[key];
-        last_ = page;
-    }
-    page->blocks[block % kPageBlocks] |= added;
-    page->any |= added;
+bool CoefficientHistory::Grow(size_t bytes) {
+    const size_t after = Bytes() + bytes;
+    if (after > kMostBytes) return false;
+    if (after > kSharedBytes && !largeTurn_.owns_lock()) largeTurn_ = std::unique_lock(LargeHistoryTurn());
     return true;
 }
 
-int64_t CoefficientHistory::CountIn(int component, uint32_t first, uint32_t count, uint64_t band) const {
-    const uint64_t end = uint64_t{first} + count;
-    const auto stop = pages_.lower_bound(Key(component, static_cast<uint32_t>((end + kPageBlocks - 1) / kPageBlocks)));
+bool CoefficientHistory::Reach(int component, uint32_t page, bool make) {
+    if (component == lastComponent_ && page == lastPage_) return true;
+    lastComponent_ = -1;  // the path is being replaced
+    if ((page >> (6 * kLevels)) != 0) return false;
+    uint32_t* link = &roots_[component];
+    for (int level = kLevels - 1; level >= 0; --level) {
+        if (*link == kNone) {
+            if (!make || !Grow(nodes_.BytesToAddOne())) return false;
+            *link = nodes_.Add();
+        }
+        ++visits_;
+        path_[level] = &nodes_[*link];
+        link = &path_[level]->branch[BranchOf(page, level)];
+    }
+    if (*link == kNone) {
+        if (!make || !Grow(pages_.BytesToAddOne())) return false;
+        *link = pages_.Add();
+    }
+    ++visits_;
+    page_ = &pages_[*link];
+    lastComponent_ = component;
+    lastPage_ = page;
+    return true;
+}
+
+uint64_t CoefficientHistory::Of(int component, uint32_t block) {
+    if (!Reach(component, block / kPageBlocks, false)) return 0;
+    return page_->blocks[block % kPageBlocks];
+}
+
+bool CoefficientHistory::Add(int component, uint32_t block, uint64_t added) {
+    const uint32_t page = block / kPageBlocks;
+    if (!Reach(component, page, true)) return false;
+    for (int level = 0; level < kLevels; ++level) path_[level]->below[BranchOf(page, level)] |= added;
+    page_->blocks[block % kPageBlocks] |= added;
+    return true;
+}
+
+int64_t CoefficientHistory::CountIn(int component, uint32_t first, uint32_t count, uint64_t band, int64_t most) {
+    if (roots_[component] == kNone || count == 0) return 0;
+    return CountBelow(roots_[component], kLevels - 1, first, uint64_t{first} + count, 0, band, most);
+}
+
+int64_t CoefficientHistory::CountBelow(uint32_t number, int level, uint64_t firstBlock, uint64_t endBlock,
+                                       uint64_t nodeFirstBlock, uint64_t band, int64_t most) {
+    ++visits_;
+    const Node& node = nodes_[number];
+    const uint64_t branchBlocks = uint64_t{kPageBlocks} << (6 * level);
+    const uint32_t from = static_cast<uint32_t>((std::max(firstBlock, nodeFirstBlock) - nodeFirstBlock) / branchBlocks);
+    const uint64_t lastBlock = std::min(endBlock, nodeFirstBlock + 64 * branchBlocks) - 1;
+    const uint32_t to = static_cast<uint32_t>((lastBlock - nodeFirstBlock) / branchBlocks);
     int64_t nonzero = 0;
-    for (auto at = pages_.lower_bound(Key(component, first / kPageBlocks)); at != stop; ++at) {
-        const Page& page = at->second;
-        if ((page.any & band) == 0) continue;
-        const uint64_t pageStart = uint64_t{static_cast<uint32_t>(at->first)} * kPageBlocks;
-        const uint64_t from = std::max<uint64_t>(pageStart, first) - pageStart;
-        const uint64_t to = std::min<uint64_t>(pageStart + kPageBlocks, end) - pageStart;
-        for (uint64_t block = from; block < to; ++block) nonzero += CountBits(page.blocks[block] & band);
+    // Only branches with a coefficient of the band anywhere below them are entered.
+    for (uint32_t branch = from; branch <= to && nonzero <= most; ++branch) {
+        if ((node.below[branch] & band) == 0) continue;
+        const uint64_t branchFirst = nodeFirstBlock + branch * branchBlocks;
+        if (level > 0) {
+            nonzero += CountBelow(node.branch[branch], level - 1, firstBlock, endBlock, branchFirst, band, most - nonzero);
+            continue;
+        }
+        ++visits_;
+        const Page& page = pages_[node.branch[branch]];
+        const uint64_t begin = std::max(branchFirst, firstBlock) - branchFirst;
+        const uint64_t end = std::min(branchFirst + kPageBlocks, endBlock) - branchFirst;
+        for (uint64_t block = begin; block < end; ++block) nonzero += CountBits(page.blocks[block] & band);
     }
     return nonzero;
 }

@@ -100,7 +100,7 @@ public:
         bits_ <<= count;
         count_ -= count;
     }
-    // The next count bits (0..16) as a number.
+    // The next count bits (0..32) as a number.
     uint32_t Take(int count) {
         const uint32_t value = count == 0 ? 0 : static_cast<uint32_t>(bits_ >> (64 - count));
         Drop(count);

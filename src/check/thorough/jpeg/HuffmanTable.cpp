@@ -37,7 +37,8 @@ bool HuffmanTable::Define(const uint8_t (&counts)[16], const uint8_t* symbols, i
                              ? Step{0, kSlow}
                              : Step{static_cast<uint8_t>(length + size),
                                     static_cast<uint8_t>(size != 0 ? run + 1 : run == 15 ? 16 : 0)};
-        dcSteps_[bits] = !fast || symbol > 11 ? Step{0, kSlow} : Step{static_cast<uint8_t>(length + symbol), 1};
+        dcSteps_[bits] = !fast || symbol > 11 ? Step{0, kSlow}
+                                             : Step{static_cast<uint8_t>(length + symbol), static_cast<uint8_t>(symbol)};
     }
     defined_ = true;
     return true;

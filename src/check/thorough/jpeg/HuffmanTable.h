@@ -24,8 +24,9 @@ public:
     // The same look-up read as a sequential scan reads a code: the bits to
     // pass, code and value together, and how far the code moves through the
     // block: for an AC code the run plus one (16 for a run of 16 zeros), 0 at
-    // the end of the block. kSlow where the code is longer, invalid, or its
-    // value larger than an 8-bit image's.
+    // the end of the block; for a DC code the size of its value, which ends
+    // the bits. kSlow where the code is longer, invalid, or its value larger
+    // than an 8-bit image's.
     struct Step {
         uint8_t bits;
         uint8_t advance;

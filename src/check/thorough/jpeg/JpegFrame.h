@@ -30,9 +30,12 @@ struct JpegFrame {
     // The largest size category a DC difference and an AC coefficient may have.
     int MostDcSize() const { return precision == 12 ? 15 : 11; }
     int MostAcSize() const { return precision == 12 ? 14 : 10; }
+    // The largest DC coefficient an encoder makes, in magnitude: the mean of
+    // a block's samples, centred on zero, times 8.
+    int32_t MostDc() const { return int32_t{1} << (precision + 2); }
 };
 
-// One scan's header, with the tables it decodes by.
+// One scan's header, with the tables it decodes by; none of a kind it does not use.
 struct JpegScan {
     struct Component {
         int index = 0;  // in the frame
@@ -42,7 +45,7 @@ struct JpegScan {
     int componentCount = 0;
     Component components[JpegFrame::kMostComponents];
     int spectralStart = 0, spectralEnd = 63;
-    int approximationHigh = 0;
+    int approximationHigh = 0, approximationLow = 0;
     uint32_t restartInterval = 0;  // MCUs between restart markers, 0 for none
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 
 namespace kestrune {
 
@@ -19,21 +20,38 @@ uint64_t Band(int from, int to) {
     return upTo & ~((uint64_t{1} << from) - 1);
 }
 
+// The DC difference that size bits of value stand for.
+int32_t DcDifference(uint32_t value, int size) {
+    if (size == 0) return 0;
+    value &= (uint32_t{1} << size) - 1;
+    return value >> (size - 1) ? static_cast<int32_t>(value) : static_cast<int32_t>(value) - (int32_t{1} << size) + 1;
+}
+
+// Adds a block's DC difference to its component's DC; false when the sum is
+// one that no encoder makes, within -mostDc..mostDc.
+bool AddDc(int32_t& dc, int32_t difference, int32_t mostDc) {
+    dc += difference;
+    return static_cast<uint32_t>(dc + mostDc) <= 2 * static_cast<uint32_t>(mostDc);
+}
+
 // One MCU of a sequential scan, on bits of the caller's own, which the
 // compiler keeps in registers.
 int64_t SequentialMcu(EntropyBits& bits, int blocksPerMcu, const HuffmanTable* const* dcOfBlock,
-                      const HuffmanTable* const* acOfBlock, int mostDc, int mostAc) {
+                      const HuffmanTable* const* acOfBlock, int32_t* const* dcValueOfBlock, int32_t mostDcValue,
+                      int mostDc, int mostAc) {
     for (int block = 0; block < blocksPerMcu; ++block) {
         bits.Ensure();
         const HuffmanTable& dc = *dcOfBlock[block];
         const HuffmanTable::Step dcStep = dc.DcStep(bits.Peek());
+        int32_t difference;
         if (dcStep.advance != HuffmanTable::kSlow) {
-            bits.Drop(dcStep.bits);
+            difference = DcDifference(bits.Take(dcStep.bits), dcStep.advance);
         } else {
             const int size = bits.Decode(dc);
             if (size < 0 || size > mostDc) return -1;
-            bits.Drop(size);
+            difference = DcDifference(bits.Take(size), size);
         }
+        if (!AddDc(*dcValueOfBlock[block], difference, mostDcValue)) return -1;
         const HuffmanTable& ac = *acOfBlock[block];
         for (int k = 1; k < 64;) {
             bits.Ensure();
@@ -70,13 +88,14 @@ int64_t SequentialMcu(EntropyBits& bits, int blocksPerMcu, const HuffmanTable* c
 ScanDecoder::ScanDecoder(ForwardReader& file, const JpegFrame& frame, const JpegScan& scan,
                          CoefficientHistory& history)
     : source_(file), bits_(source_), frame_(frame), scan_(scan), history_(history), mostDc_(frame.MostDcSize()),
-      mostAc_(frame.MostAcSize()) {
+      mostAc_(frame.MostAcSize()), mostDcValue_(frame.MostDc() >> scan.approximationLow) {
     if (scan.componentCount == 1) {
         const FrameComponent& component = frame.components[scan.components[0].index];
         mcus_ = int64_t{component.blocksWide} * component.blocksHigh;
         blocksPerMcu_ = 1;
         dcOfBlock_[0] = scan.components[0].dc;
         acOfBlock_[0] = scan.components[0].ac;
+        dcValueOfBlock_[0] = &dcValues_[0];
         return;
     }
     mcus_ = int64_t{frame.mcusWide} * frame.mcusHigh;
@@ -85,13 +104,15 @@ ScanDecoder::ScanDecoder(ForwardReader& file, const JpegFrame& frame, const Jpeg
         for (int block = 0; block < component.h * component.v; ++block, ++blocksPerMcu_) {
             dcOfBlock_[blocksPerMcu_] = scan.components[i].dc;
             acOfBlock_[blocksPerMcu_] = scan.components[i].ac;
+            dcValueOfBlock_[blocksPerMcu_] = &dcValues_[i];
         }
     }
 }
 
 int64_t ScanDecoder::Sequential() {
     EntropyBits bits = bits_;
-    const int64_t decoded = SequentialMcu(bits, blocksPerMcu_, dcOfBlock_, acOfBlock_, mostDc_, mostAc_);
+    const int64_t decoded =
+        SequentialMcu(bits, blocksPerMcu_, dcOfBlock_, acOfBlock_, dcValueOfBlock_, mostDcValue_, mostDc_, mostAc_);
     bits_ = bits;
     return decoded;
 }
@@ -101,7 +122,7 @@ int64_t ScanDecoder::DcFirst() {
         bits_.Ensure();
         const int size = bits_.Decode(*dcOfBlock_[block]);
         if (size < 0 || size > mostDc_) return -1;
-        bits_.Drop(size);
+        if (!AddDc(*dcValueOfBlock_[block], DcDifference(bits_.Take(size), size), mostDcValue_)) return -1;
     }
     return 1;
 }
@@ -157,8 +178,11 @@ int64_t ScanDecoder::AcRefine(uint32_t block, int64_t left) {
     // correction bit, and nothing else is coded.
     if (eobRun_ > 0) {
         const int64_t skipped = std::min(eobRun_, left);
+        // More correction bits than the rest of the file holds run past its end however many there are.
+        ForwardReader& file = source_.File();
+        const int64_t bitsLeft = (file.Size() - file.Position()) * 8 + 64;
         bits_.Skip(history_.CountIn(component, block, static_cast<uint32_t>(skipped),
-                                    Band(scan_.spectralStart, scan_.spectralEnd)));
+                                    Band(scan_.spectralStart, scan_.spectralEnd), bitsLeft));
         eobRun_ -= skipped;
         return skipped;
     }
@@ -245,8 +269,9 @@ Verdict ScanDecoder::Run() {
         // marker, which the end check judges.
         if (spare < 0) return mcu == mcus_ ? Verdict{} : DamageAt(Finding::DataEndsEarly, Share(mcu));
         // Data left over: the interval holds more than its MCUs, so the fault
-        // lies somewhere within it.
-        if (spare > kSpareBytes) return Fault(intervalStart);
+        // lies somewhere within it. Only before the image's end do some
+        // encoders leave a few bytes.
+        if (spare > kSpareBytes || (spare > 0 && source_.Marker() != kEndOfImage)) return Fault(intervalStart);
         if (mcu == mcus_) return {};
         if (source_.Marker() != kFirstRestart + nextRestart) {
             if (source_.Marker() == kEndOfImage) return DamageAt(Finding::DataEndsEarly, Share(mcu));
@@ -255,6 +280,7 @@ Verdict ScanDecoder::Run() {
         source_.RestartAfterMarker();
         nextRestart = (nextRestart + 1) % 8;
         eobRun_ = 0;
+        std::fill(std::begin(dcValues_), std::end(dcValues_), 0);
         zeroRunMcu_ = -1;
     }
 }

@@ -23,8 +23,8 @@ public:
     bool GaveUp() const { return gaveUp_; }
 
 private:
-    // Whole bytes of data a restart interval or scan may hold beyond its
-    // last MCU, as some encoders leave them.
+    // Whole bytes of data the last scan may hold beyond its last MCU before
+    // the image's end, as some encoders leave them.
     static constexpr int64_t kSpareBytes = 16;
 
     // Each decodes from MCU mcu on, at most left MCUs, and returns how many
@@ -50,7 +50,12 @@ private:
     int blocksPerMcu_ = 0;
     const HuffmanTable* dcOfBlock_[10] = {};
     const HuffmanTable* acOfBlock_[10] = {};
+    // Each block's component's DC value so far, which decoders find by
+    // adding up differences; restarts set it to 0.
+    int32_t* dcValueOfBlock_[10] = {};
+    int32_t dcValues_[JpegFrame::kMostComponents] = {};
     int mostDc_, mostAc_;
+    int32_t mostDcValue_;
     int64_t eobRun_ = 0;
     int64_t zeroRunMcu_ = -1;  // where a run of zero bytes began in this restart interval
     bool gaveUp_ = false;
