@@ -55,8 +55,20 @@ int64_t SequentialMcu(EntropyBits& bits, int blocksPerMcu, const HuffmanTable* c
         const HuffmanTable& ac = *acOfBlock[block];
         for (int k = 1; k < 64;) {
             bits.Ensure();
-            // Codes and values are passed over together, as the table says.
-            const HuffmanTable::Step step = ac.AcStep(bits.Peek());
+            // Codes and values are passed over together, as the table says,
+            // two codes at once where both belong to this block.
+            HuffmanTable::Step step = ac.AcPair(bits.PeekPair());
+            if ((step.advance & HuffmanTable::kPair) != 0 && step.advance != HuffmanTable::kSlow) {
+                const int advance = step.advance & (HuffmanTable::kPair - 1);
+                const bool ends = (step.advance & HuffmanTable::kPairEnds) == HuffmanTable::kPairEnds;
+                if (k + advance + (ends ? 1 : 0) <= 64) {
+                    bits.Drop(step.bits);
+                    if (ends) break;
+                    k += advance;
+                    continue;
+                }
+                step = ac.AcStep(bits.Peek());
+            }
             if (step.advance != HuffmanTable::kSlow) {
                 bits.Drop(step.bits);
                 if (step.advance == 0) break;
