@@ -453,6 +453,10 @@ TEST(ThoroughJpeg, DcValuesStayWithinWhatTheFramesPrecisionAllows) {
     const Verdict verdict = Thoroughly(four.Header() + Scan(0x00, 0, 63, 0, data) + kEnd);
     EXPECT_EQ(verdict.finding, Finding::DataDamaged);
     EXPECT_EQ(verdict.share, 75);
+    // A DC scan shifted by 13 bits codes the smallest values as -1: the
+    // standard chrominance table's size 1 with a 0 bit.
+    Crafted progressive{.sof = 0xC2};
+    EXPECT_TRUE(Thoroughly(progressive.Header() + Scan(0x10, 0, 0, 0x0D, "\x5F"s) + kEnd).Passes());
 }
 
 // A photo that cjpeg wrote with the standard tables, without its DHT segments.

@@ -32,6 +32,21 @@ std::string ZeroedInsideItsScan() {
     return jpeg;
 }
 
+// The photo as a flipped bit leaves it, its first DHT marker read as
+// another process's frame header; and the photo as Motion-JPEG frames are
+// written, without DHT segments, which decoders read with the standard tables.
+std::string WithDhtMarkerFlipped() {
+    std::string jpeg(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline);
+    jpeg[jpeg.find("\xFF\xC4") + 1] = '\xC5';
+    return jpeg;
+}
+std::string WithoutDht() {
+    std::string jpeg(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline);
+    for (size_t at = jpeg.find("\xFF\xC4"); at != std::string::npos; at = jpeg.find("\xFF\xC4"))
+        jpeg.erase(at, 2 + (static_cast<unsigned char>(jpeg[at + 2]) << 8 | static_cast<unsigned char>(jpeg[at + 3])));
+    return jpeg;
+}
+
 // Ticks the box as a user does, with the mouse.
 [[nodiscard]] bool TickThorough(RunningProgram& program) {
     ClickWithMouse(program.Control(ids::CheckBox2));
@@ -62,13 +77,16 @@ TEST(ThoroughCheckBox, StandsAfterTheSubfolderBoxOffWithItsNameAndToolTip) {
     }, 10000));
 }
 
-// Zeros inside the scan leave the ends whole: only the ticked box finds them,
-// and the entry's tooltip says that the image data is damaged.
+// Zeros inside the scan and a flipped marker leave the ends whole: only the
+// ticked box finds them, and each entry's tooltip says what is damaged. A
+// photo without DHT segments stays off the list.
 TEST(ThoroughCheck, TheTickedBoxListsAPhotoDamagedInsideItsScan) {
     Fixture fixture;
     const std::wstring damaged = fixture.Write(L"fotos\\damaged.jpg", ZeroedInsideItsScan());
+    const std::wstring flipped = fixture.Write(L"fotos\\flipped.jpg", WithDhtMarkerFlipped());
     const std::wstring cut = fixture.Write(L"fotos\\cut.png", "bad");
     fixture.Write(L"fotos\\whole.jpg", std::string(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline));
+    fixture.Write(L"fotos\\motion.jpg", WithoutDht());
     RunningProgram program;
     ASSERT_TRUE(program.CheckFolder(fixture.Path() + L"fotos", 1));
     EXPECT_EQ(program.ListItems(), Entries{cut});
@@ -77,14 +95,26 @@ TEST(ThoroughCheck, TheTickedBoxListsAPhotoDamagedInsideItsScan) {
     program.Click(ids::Button1);
     ASSERT_TRUE(program.WaitUntilListed(1));
     ASSERT_TRUE(program.WaitIdle());
-    ASSERT_EQ(program.ListItems(), (Entries{damaged, cut}));
+    Entries listed = program.ListItems();
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed.back(), cut);  // the JPEGs first, in the walk's order
+    std::sort(listed.begin(), listed.end() - 1);
+    ASSERT_EQ(listed, (Entries{damaged, flipped, cut}));
     EXPECT_EQ(WindowText(program.Window()), kCaption);
-    std::wstring reason;
-    EXPECT_TRUE(WaitUntil([&] {
-        program.PointAtEntry(0);
-        reason = program.ShownToolTip();
-        return reason.find(L"Bilddaten") != std::wstring::npos;
-    }, 10000)) << std::string(reason.begin(), reason.end());
+    const Entries shown = program.ListItems();
+    const struct {
+        std::wstring path;
+        std::wstring reason;
+    } kReasons[] = {{damaged, L"Nullbytes statt Bilddaten"}, {flipped, L"Der Aufbau der Datei ist beschädigt: zweiter Bildkopf"}};
+    for (const auto& expected : kReasons) {
+        const int entry = static_cast<int>(std::find(shown.begin(), shown.end(), expected.path) - shown.begin());
+        std::wstring reason;
+        EXPECT_TRUE(WaitUntil([&] {
+            program.PointAtEntry(entry);
+            reason = program.ShownToolTip();
+            return reason.starts_with(expected.reason);
+        }, 10000)) << std::string(reason.begin(), reason.end());
+    }
 }
 
 // While a thorough run goes on the caption says how far it is; afterwards it is the window's own again.

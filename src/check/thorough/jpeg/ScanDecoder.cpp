@@ -100,7 +100,7 @@ int64_t SequentialMcu(EntropyBits& bits, int blocksPerMcu, const HuffmanTable* c
 ScanDecoder::ScanDecoder(ForwardReader& file, const JpegFrame& frame, const JpegScan& scan,
                          CoefficientHistory& history)
     : source_(file), bits_(source_), frame_(frame), scan_(scan), history_(history), mostDc_(frame.MostDcSize()),
-      mostAc_(frame.MostAcSize()), mostDcValue_(frame.MostDc() >> scan.approximationLow) {
+      mostAc_(frame.MostAcSize()), mostDcValue_(std::max(1, frame.MostDc() >> scan.approximationLow)) {
     if (scan.componentCount == 1) {
         const FrameComponent& component = frame.components[scan.components[0].index];
         mcus_ = int64_t{component.blocksWide} * component.blocksHigh;

@@ -55,6 +55,8 @@ private:
     int32_t* dcValueOfBlock_[10] = {};
     int32_t dcValues_[JpegFrame::kMostComponents] = {};
     int mostDc_, mostAc_;
+    // The largest DC value in magnitude, shifted as the scan codes it: a
+    // shift rounds down, so -1 stands for the smallest values at any shift.
     int32_t mostDcValue_;
     int64_t eobRun_ = 0;
     int64_t zeroRunMcu_ = -1;  // where a run of zero bytes began in this restart interval
