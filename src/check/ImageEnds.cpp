@@ -12,7 +12,9 @@ namespace kestrune {
 namespace {
 
 // The verdict on an open file; an error while reading it makes it suspect.
-Verdict JudgeOpenFile(ByteSource& file, const std::wstring& path, CheckDepth depth) noexcept {
+// A thorough judgement works in workspace.
+Verdict JudgeOpenFile(ByteSource& file, const std::wstring& path, CheckDepth depth,
+                      ThoroughWorkspace& workspace) noexcept {
     try {
         const std::wstring extension = ExtractExtension(path);
         const std::optional<FileFormat> format = CheckedFormatOf(LowerAscii(extension));
@@ -20,7 +22,7 @@ Verdict JudgeOpenFile(ByteSource& file, const std::wstring& path, CheckDepth dep
         try {
             const Verdict byEnds = JudgeImageContent(file, *format);
             if (!byEnds.Passes() || depth == CheckDepth::Quick) return byEnds;
-            return CheckImageThoroughly(file, *format);
+            return CheckImageThoroughly(file, *format, workspace);
         } catch (const std::exception& error) {
             return Suspect(Finding::CannotRead, ExceptionText(error));
         }
@@ -57,21 +59,25 @@ Verdict JudgeImageFile(const std::wstring& path, CheckDepth depth) noexcept {
     try {
         unsigned long failure = 0;
         std::optional<File> file = File::TryOpenToRead(path, &failure);
-        return file ? JudgeOpenFile(*file, path, depth) : CannotOpen(failure);
+        ThoroughWorkspace workspace;
+        return file ? JudgeOpenFile(*file, path, depth, workspace) : CannotOpen(failure);
     } catch (...) {
         return Suspect(Finding::CannotOpen);
     }
 }
 
 std::optional<Verdict> SuspectVerdict(const std::wstring& path, CheckDepth depth) {
-    return SuspectOf(path, [&](File& file) { return JudgeOpenFile(file, path, depth); });
+    return SuspectOf(path, [&](File& file) {
+        ThoroughWorkspace workspace;
+        return JudgeOpenFile(file, path, depth, workspace);
+    });
 }
 
-JudgedFile JudgeThoroughly(const std::wstring& path, const std::atomic<bool>& stop) {
+JudgedFile JudgeThoroughly(const std::wstring& path, const std::atomic<bool>& stop, ThoroughWorkspace& workspace) {
     JudgedFile judged;
     judged.suspect = SuspectOf(path, [&](File& file) {
         StoppableSource source(file, stop);
-        Verdict verdict = JudgeOpenFile(source, path, CheckDepth::Thorough);
+        Verdict verdict = JudgeOpenFile(source, path, CheckDepth::Thorough, workspace);
         judged.bytes = source.BytesRead();
         return verdict;
     }, &judged.openFailure);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/Verdict.h"
+#include "check/thorough/ThoroughWorkspace.h"
 
 #include <atomic>
 #include <cstdint>
@@ -38,7 +39,8 @@ struct JudgedFile {
 
 // The thorough judgement of a file, made away from the run's own thread: the
 // answer of SuspectVerdict with the bytes read. Once stop is set, the rest
-// of the file is not read and the answer no longer means anything.
-JudgedFile JudgeThoroughly(const std::wstring& path, const std::atomic<bool>& stop);
+// of the file is not read and the answer no longer means anything. A thread
+// that judges file after file keeps one workspace for all of them.
+JudgedFile JudgeThoroughly(const std::wstring& path, const std::atomic<bool>& stop, ThoroughWorkspace& workspace);
 
 }  // namespace kestrune

@@ -9,6 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kestrune;
     fuzz::CostCappedSource file({reinterpret_cast<const char*>(data), size});
-    CheckImageThoroughly(file, FileFormat::KESTRUNE_FUZZ_FORMAT);
+    ThoroughWorkspace workspace;
+    CheckImageThoroughly(file, FileFormat::KESTRUNE_FUZZ_FORMAT, workspace);
     return 0;
 }

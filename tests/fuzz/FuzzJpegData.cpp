@@ -8,6 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kestrune::fuzz::CostCappedSource file({reinterpret_cast<const char*>(data), size});
-    kestrune::CheckImageThoroughly(file, kestrune::FileFormat::Jpeg);
+    kestrune::ThoroughWorkspace workspace;
+    kestrune::CheckImageThoroughly(file, kestrune::FileFormat::Jpeg, workspace);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "check/run/OrderedJudgements.h"
+#include "check/run/FileJudging.h"
 #include "platform/Error.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -26,6 +28,11 @@ JudgedFile Numbered(const std::wstring& path) {
     judged.bytes = static_cast<uint64_t>(number);
     if (number % 5 == 0) judged.suspect = Suspect(Finding::DataDamaged);
     return judged;
+}
+
+// Every worker judges with a copy of the same judge.
+OrderedJudgements::JudgeMaker Each(OrderedJudgements::Judge judge) {
+    return [judge] { return judge; };
 }
 
 // Hands in the files 0 to count - 1 as a run does and gives the answers in
@@ -57,12 +64,12 @@ TEST(OrderedJudgements, AnswersComeInTheOrderHandedInWithAtMostTheBoundOnTheirWa
         std::atomic<int> takenBefore{0};
         std::atomic<bool> beyondBound{false};
         OrderedJudgements judgements(
-            [&](const std::wstring& path, const std::atomic<bool>&) {
+            Each([&](const std::wstring& path, const std::atomic<bool>&) {
                 const int number = std::stoi(path);
                 if (number - takenBefore.load() >= static_cast<int>(bound)) beyondBound = true;
                 handedMost = std::max(handedMost.load(), number);
                 return Numbered(path);
-            },
+            }),
             workers, bound);
         const std::vector<OrderedJudgements::Answer> answers =
             HandIn(judgements, kFiles, [&](int taken) { takenBefore = taken; });
@@ -79,7 +86,7 @@ TEST(OrderedJudgements, AnswersComeInTheOrderHandedInWithAtMostTheBoundOnTheirWa
 
 TEST(OrderedJudgements, ManyWorkersAnswerAsOneDoes) {
     auto run = [](unsigned workers) {
-        OrderedJudgements judgements([](const std::wstring& path, const std::atomic<bool>&) { return Numbered(path); },
+        OrderedJudgements judgements(Each([](const std::wstring& path, const std::atomic<bool>&) { return Numbered(path); }),
                                      workers, workers * 4);
         std::vector<std::wstring> listed;
         for (const auto& answer : HandIn(judgements, 400))
@@ -89,13 +96,70 @@ TEST(OrderedJudgements, ManyWorkersAnswerAsOneDoes) {
     EXPECT_EQ(run(4), run(1));
 }
 
+// A judge may keep what it needs from file to file: each worker has one of
+// its own, which no other thread ever uses.
+TEST(OrderedJudgements, EachWorkerJudgesWithAJudgeOfItsOwn) {
+    constexpr unsigned kWorkers = 3;
+    std::mutex mutex;
+    std::vector<std::vector<std::thread::id>> threadsOfJudge;
+    {
+        OrderedJudgements judgements(
+            [&] {
+                const std::lock_guard lock(mutex);
+                const size_t judge = threadsOfJudge.size();
+                threadsOfJudge.emplace_back();
+                return [&, judge](const std::wstring& path, const std::atomic<bool>&) {
+                    {
+                        const std::lock_guard lock(mutex);
+                        std::vector<std::thread::id>& threads = threadsOfJudge[judge];
+                        if (std::find(threads.begin(), threads.end(), std::this_thread::get_id()) == threads.end())
+                            threads.push_back(std::this_thread::get_id());
+                    }
+                    return Numbered(path);
+                };
+            },
+            kWorkers, kWorkers * 4);
+        EXPECT_EQ(HandIn(judgements, 300).size(), 300u);
+    }
+    ASSERT_EQ(threadsOfJudge.size(), kWorkers);
+    std::vector<std::thread::id> seen;
+    for (const std::vector<std::thread::id>& threads : threadsOfJudge) {
+        EXPECT_LE(threads.size(), 1u) << "a judge ran on more than one thread";
+        seen.insert(seen.end(), threads.begin(), threads.end());
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "two judges ran on one thread";
+}
+
+// A large file first in the walk: while one worker reads it, the other
+// judges the many small files after it, as far as a thorough run's bound lets it.
+TEST(OrderedJudgements, ALargeFileLeavesTheOtherWorkerBusyWithTheFilesAfterIt) {
+    constexpr unsigned kWorkers = 2;
+    constexpr int kSmallFiles = 1500;
+    std::atomic<int> smallJudged{0};
+    OrderedJudgements judgements(Each([&](const std::wstring& path, const std::atomic<bool>&) {
+                                     if (path != L"0") {
+                                         ++smallJudged;
+                                         return JudgedFile{};
+                                     }
+                                     const auto until = std::chrono::steady_clock::now() + 60s;
+                                     while (smallJudged < kSmallFiles && std::chrono::steady_clock::now() < until)
+                                         std::this_thread::sleep_for(1ms);
+                                     return JudgedFile{};
+                                 }),
+                                 kWorkers, kWorkers * ThoroughJudging::kOnTheirWayPerWorker);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(HandIn(judgements, 1 + kSmallFiles).size(), size_t{1 + kSmallFiles});
+    EXPECT_EQ(smallJudged, kSmallFiles);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s) << "the small files waited for the large one";
+}
+
 TEST(OrderedJudgements, AnErrorReachesTheTakerAtItsFilesPlace) {
-    OrderedJudgements judgements(
-        [](const std::wstring& path, const std::atomic<bool>&) {
-            if (path == L"3") throw Error(L"kaputt");
-            return Numbered(path);
-        },
-        2, 8);
+    OrderedJudgements judgements(Each([](const std::wstring& path, const std::atomic<bool>&) {
+                                     if (path == L"3") throw Error(L"kaputt");
+                                     return Numbered(path);
+                                 }),
+                                 2, 8);
     for (int i = 0; i < 6; ++i) judgements.Add(std::to_wstring(i));
     for (int i = 0; i < 3; ++i) {
         std::optional<OrderedJudgements::Answer> answer;
@@ -119,14 +183,14 @@ TEST(OrderedJudgements, EndingWithFilesOnTheirWayStopsAndJoinsEveryWorker) {
     std::atomic<int> running{0};
     {
         OrderedJudgements judgements(
-            [&](const std::wstring&, const std::atomic<bool>& stop) {
+            Each([&](const std::wstring&, const std::atomic<bool>& stop) {
                 ++begun;
                 ++running;
                 // A large file: read until told to stop.
                 while (!stop.load()) std::this_thread::sleep_for(1ms);
                 --running;
                 return JudgedFile{};
-            },
+            }),
             2, 50);
         for (int i = 0; i < 50; ++i) judgements.Add(std::to_wstring(i));
         const auto until = std::chrono::steady_clock::now() + 30s;

@@ -4,6 +4,7 @@
 #include "CountingBytes.h"
 #include "ImageFixtures.h"
 #include "JpegLayouts.h"
+#include "KeptWorkspace.h"
 #include "SmallImages.h"
 #include "TempFolder.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 using namespace std::string_literals;
 using test::CountingBytes;
+using test::KeptWorkspace;
 
 constexpr size_t kBlock = 4096;
 
@@ -49,7 +51,7 @@ FileFormat FormatOf(const std::wstring& name) {
 
 Verdict Thoroughly(const std::string& bytes, FileFormat format) {
     CountingBytes file(bytes);
-    return CheckImageThoroughly(file, format);
+    return CheckImageThoroughly(file, format, KeptWorkspace());
 }
 
 // What storage does to a file: a block lost to zeros, one of noise, one from
@@ -510,7 +512,7 @@ TEST(ThoroughFormats, CostFollowsTheBytesNotWhatTheyDeclare) {
     for (const CostCase& c : cases) {
         SCOPED_TRACE(c.name);
         CountingBytes file(c.bytes);
-        EXPECT_EQ(CheckImageThoroughly(file, c.format).finding, c.finding);
+        EXPECT_EQ(CheckImageThoroughly(file, c.format, KeptWorkspace()).finding, c.finding);
         EXPECT_LE(file.bytesRead, file.Size());
         EXPECT_LE(file.reads, 2 + file.Size() / (1 << 20));
     }

@@ -4,6 +4,7 @@
 #include "check/thorough/jpeg/CoefficientHistory.h"
 
 #include "CountingBytes.h"
+#include "KeptWorkspace.h"
 #include "TempFolder.h"
 #include "ThoroughJpegFixtures.h"
 
@@ -51,7 +52,7 @@ std::vector<Photo> Photos() {
 
 Verdict Thoroughly(const std::string& bytes) {
     test::CountingBytes file(bytes);
-    return CheckImageThoroughly(file, FileFormat::Jpeg);
+    return CheckImageThoroughly(file, FileFormat::Jpeg, test::KeptWorkspace());
 }
 
 Verdict ByEnds(const std::string& bytes) {
@@ -128,6 +129,31 @@ TEST(ThoroughJpeg, StorageFaultsInsideAreFoundThoroughlyAtWhereTheyLie) {
             EXPECT_GE(verdict.share, 30);
             EXPECT_LE(verdict.share, 70);
         }
+    }
+}
+
+// A workspace kept from file to file holds the tables, history and bytes of
+// the files before: the verdict on each file is the one a new workspace gives,
+// also after a larger file with other tables, and after a damaged one.
+TEST(ThoroughJpeg, AWorkspaceKeptFromFileToFileChangesNoVerdict) {
+    std::vector<std::string> files;
+    for (const Photo& photo : Photos()) {
+        files.push_back(photo.bytes);
+        for (const Fault fault : {Fault::Zeros, Fault::Random, Fault::Foreign}) files.push_back(Damaged(photo.bytes, fault));
+        files.push_back(photo.bytes.substr(0, photo.bytes.size() / 2));
+    }
+    std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    ThoroughWorkspace kept;
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(i);
+        test::CountingBytes again(files[i]);
+        const Verdict afterOthers = CheckImageThoroughly(again, FileFormat::Jpeg, kept);
+        ThoroughWorkspace fresh;
+        test::CountingBytes first(files[i]);
+        const Verdict alone = CheckImageThoroughly(first, FileFormat::Jpeg, fresh);
+        EXPECT_EQ(afterOthers.finding, alone.finding);
+        EXPECT_EQ(afterOthers.share, alone.share);
+        EXPECT_EQ(afterOthers.detail, alone.detail);
     }
 }
 
@@ -279,7 +305,7 @@ TEST(ThoroughJpeg, WhatAHeaderDeclaresCostsOnlyWhatTheFileHolds) {
                               CostCase{"runs of ends of band", eobRuns, Finding::Passes}}) {
         SCOPED_TRACE(c.name);
         test::CountingBytes file(c.bytes);
-        EXPECT_EQ(CheckImageThoroughly(file, FileFormat::Jpeg).finding, c.finding);
+        EXPECT_EQ(CheckImageThoroughly(file, FileFormat::Jpeg, test::KeptWorkspace()).finding, c.finding);
         EXPECT_LE(file.bytesRead, file.Size());
         EXPECT_LE(file.reads, 4);
     }

@@ -2,6 +2,7 @@
 
 #include "check/ImageEnds.h"
 
+#include <memory>
 #include <optional>
 
 namespace kestrune {
@@ -19,17 +20,23 @@ void List(CheckRunHost& host, EventPacer& pacer, const std::wstring& path, const
     }
 }
 
+// A worker's judge: it keeps one workspace from file to file and takes its
+// turns with the other workers, so that no file is listed for their hold on it.
+OrderedJudgements::JudgeMaker KeepingWorkspace(SharingTurns& turns) {
+    return [&turns] {
+        return [&turns, workspace = std::make_shared<ThoroughWorkspace>()](const std::wstring& path,
+                                                                             const std::atomic<bool>& stop) {
+            return turns.Judge(stop, [&] { return JudgeThoroughly(path, stop, *workspace); });
+        };
+    };
+}
+
 }  // namespace
 
 void QuickJudging::Judge(std::wstring path) { List(host_, pacer_, path, SuspectVerdict(path), 0); }
 
 ThoroughJudging::ThoroughJudging(CheckRunHost& host, EventPacer& pacer, unsigned workers)
-    : host_(host), pacer_(pacer),
-      judgements_(
-          [this](const std::wstring& path, const std::atomic<bool>& stop) {
-              return turns_.Judge(stop, [&] { return JudgeThoroughly(path, stop); });
-          },
-          workers, workers * kOnTheirWayPerWorker) {}
+    : host_(host), pacer_(pacer), judgements_(KeepingWorkspace(turns_), workers, workers * kOnTheirWayPerWorker) {}
 
 void ThoroughJudging::Judge(std::wstring path) {
     while (judgements_.Full()) ListOldest(kFrame);

@@ -37,9 +37,11 @@ private:
 // still on their way.
 class ThoroughJudging final : public FileJudging {
 public:
-    // A few files per worker on their way keep every worker busy while the
-    // run's thread answers the window; each costs only its path.
-    static constexpr size_t kOnTheirWayPerWorker = 4;
+    // Answers are listed in the walk's order, so while one worker reads a
+    // large file the others go on only as far as this bound lets them: it
+    // keeps them busy with the small files after a photo of hundreds of
+    // megapixels. Each file on its way costs only its path.
+    static constexpr size_t kOnTheirWayPerWorker = 1024;
 
     ThoroughJudging(CheckRunHost& host, EventPacer& pacer, unsigned workers);
     void Judge(std::wstring path) override;

@@ -7,10 +7,10 @@
 
 namespace kestrune {
 
-OrderedJudgements::OrderedJudgements(Judge judge, unsigned workers, size_t maxOnTheirWay)
-    : judge_(std::move(judge)), maxOnTheirWay_(maxOnTheirWay) {
+OrderedJudgements::OrderedJudgements(const JudgeMaker& makeJudge, unsigned workers, size_t maxOnTheirWay)
+    : maxOnTheirWay_(maxOnTheirWay) {
     try {
-        for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
+        for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this, judge = makeJudge()] { Work(judge); });
     } catch (...) {
         StopWorkers();
         throw;
@@ -51,7 +51,7 @@ std::optional<OrderedJudgements::Answer> OrderedJudgements::TakeOldest(std::chro
     return Answer{std::move(taken->path), std::move(*taken->judged)};
 }
 
-void OrderedJudgements::Work() {
+void OrderedJudgements::Work(const Judge& judge) {
     for (;;) {
         Item* item = nullptr;
         {
@@ -64,7 +64,7 @@ void OrderedJudgements::Work() {
         std::optional<JudgedFile> judged;
         std::exception_ptr error;
         try {
-            judged = judge_(item->path, stop_);
+            judged = judge(item->path, stop_);
         } catch (...) {
             error = std::current_exception();
         }

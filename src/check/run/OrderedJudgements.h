@@ -26,12 +26,14 @@ namespace kestrune {
 class OrderedJudgements {
 public:
     using Judge = std::function<JudgedFile(const std::wstring& path, const std::atomic<bool>& stop)>;
+    // Makes each worker's own judge, which may keep what it needs from file to file.
+    using JudgeMaker = std::function<Judge()>;
     struct Answer {
         std::wstring path;
         JudgedFile judged;
     };
 
-    OrderedJudgements(Judge judge, unsigned workers, size_t maxOnTheirWay);
+    OrderedJudgements(const JudgeMaker& makeJudge, unsigned workers, size_t maxOnTheirWay);
     ~OrderedJudgements();
     OrderedJudgements(const OrderedJudgements&) = delete;
     OrderedJudgements& operator=(const OrderedJudgements&) = delete;
@@ -52,10 +54,9 @@ private:
         std::optional<JudgedFile> judged;
         std::exception_ptr error;
     };
-    void Work();
+    void Work(const Judge& judge);
     void StopWorkers();
 
-    Judge judge_;
     const size_t maxOnTheirWay_;
     // Handed in and not yet taken, oldest first; a worker fills in each answer.
     std::deque<std::unique_ptr<Item>> items_;

@@ -103,15 +103,15 @@ Verdict CheckPixelRows(ForwardReader& file, const BmpImage& image, const Palette
 }
 
 // An image of another format as the pixel data, judged by that format's own check.
-Verdict CheckEmbedded(ByteSource& source, const BmpImage& image, uint32_t pixelOffset) {
+Verdict CheckEmbedded(ByteSource& source, const BmpImage& image, uint32_t pixelOffset, ThoroughWorkspace& workspace) {
     const int64_t size = image.imageBytes != 0 ? int64_t{image.imageBytes} : source.Size() - pixelOffset;
     ByteWindow embedded(source, pixelOffset, size);
-    return CheckImageThoroughly(embedded, image.compression == kJpeg ? FileFormat::Jpeg : FileFormat::Png);
+    return CheckImageThoroughly(embedded, image.compression == kJpeg ? FileFormat::Jpeg : FileFormat::Png, workspace);
 }
 
 }  // namespace
 
-Verdict CheckBmpData(ForwardReader& file, ByteSource& source) {
+Verdict CheckBmpData(ForwardReader& file, ByteSource& source, ThoroughWorkspace& workspace) {
     if (!file.Fill(kFileHeaderBytes + 4)) return Structure(L"BMP-Kopf unvollständig");
     const uint32_t pixelOffset = LittleEndian(file.Data() + 10, 4);
     const uint32_t headerBytes = LittleEndian(file.Data() + kFileHeaderBytes, 4);
@@ -146,7 +146,7 @@ Verdict CheckBmpData(ForwardReader& file, ByteSource& source) {
     if (PassesUnjudged(image)) return {};
     const uint64_t headersEnd = kFileHeaderBytes + headerBytes + MaskBytes(headerBytes, image.compression);
     if (pixelOffset < headersEnd) return Structure(L"Bilddaten beginnen im Kopf");
-    if (image.compression == kJpeg || image.compression == kPng) return CheckEmbedded(source, image, pixelOffset);
+    if (image.compression == kJpeg || image.compression == kPng) return CheckEmbedded(source, image, pixelOffset, workspace);
     const int depth = image.bitsPerPixel;
     if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
         return Structure(L"ungültige Farbtiefe");

@@ -1,11 +1,11 @@
 #include "check/thorough/ForwardReader.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace kestrune {
 
-ForwardReader::ForwardReader(ByteSource& file) : file_(file), size_(file.Size()) {}
+ForwardReader::ForwardReader(ByteSource& file, ReadBuffer& buffer)
+    : file_(file), size_(file.Size()), buffer_(buffer) {}
 
 bool ForwardReader::Fill(size_t count) {
     const size_t kept = Available();
@@ -14,17 +14,19 @@ bool ForwardReader::Fill(size_t count) {
     const int64_t left = size_ - position;
     if (left <= static_cast<int64_t>(kept)) return false;
     const size_t wanted = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(kBlockBytes + kept)));
-    if (buffer_.size() < wanted) buffer_.resize(std::max(wanted, std::min(buffer_.size() * 2, kBlockBytes * 2)));
-    std::memmove(buffer_.data(), buffer_.data() + next_, kept);
+    buffer_.Keep(next_, kept, wanted, kBlockBytes * 2);
     bufferOffset_ = position;
     next_ = 0;
     end_ = kept;
-    file_.Seek(position + static_cast<int64_t>(kept));
+    const int64_t from = position + static_cast<int64_t>(kept);
+    if (filePosition_ != from) file_.Seek(from);
+    uint8_t* const bytes = buffer_.Data();
     while (end_ < wanted) {
-        const size_t got = file_.Read(buffer_.data() + end_, wanted - end_);
+        const size_t got = file_.Read(bytes + end_, wanted - end_);
         if (got == 0) break;
         end_ += got;
     }
+    filePosition_ = bufferOffset_ + static_cast<int64_t>(end_);
     return end_ >= count;
 }
 

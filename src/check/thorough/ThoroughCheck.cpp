@@ -8,14 +8,13 @@
 
 namespace kestrune {
 
-Verdict CheckImageThoroughly(ByteSource& file, FileFormat format) {
-    file.Seek(0);
-    ForwardReader reader(file);
+Verdict CheckImageThoroughly(ByteSource& file, FileFormat format, ThoroughWorkspace& workspace) {
+    ForwardReader reader(file, workspace.Buffer());
     switch (format) {
-        case FileFormat::Jpeg: return CheckJpegData(reader);
-        case FileFormat::Png: return CheckPngData(reader);
+        case FileFormat::Jpeg: return CheckJpegData(reader, workspace.Jpeg());
+        case FileFormat::Png: return CheckPngData(reader, workspace.Inflate());
         case FileFormat::Gif: return CheckGifData(reader);
-        case FileFormat::Bmp: return CheckBmpData(reader, file);
+        case FileFormat::Bmp: return CheckBmpData(reader, file, workspace);
         default: return {};
     }
 }

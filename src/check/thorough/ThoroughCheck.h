@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/Verdict.h"
+#include "check/thorough/ThoroughWorkspace.h"
 #include "platform/ByteSource.h"
 
 namespace kestrune {
@@ -10,7 +11,7 @@ namespace kestrune {
 // that the picture is whole, without drawing it. What decoders show whole
 // passes; a suspect's verdict says where the picture stops being whole.
 // What the image declares costs time and memory only as the file's bytes
-// bear it out.
-Verdict CheckImageThoroughly(ByteSource& file, FileFormat format);
+// bear it out. The workspace may come from the check of another file.
+Verdict CheckImageThoroughly(ByteSource& file, FileFormat format, ThoroughWorkspace& workspace);
 
 }  // namespace kestrune

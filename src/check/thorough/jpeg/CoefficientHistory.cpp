@@ -1,7 +1,8 @@
 #include "check/thorough/jpeg/CoefficientHistory.h"
 
+#include "check/thorough/BitCount.h"
+
 #include <algorithm>
-#include <bit>
 
 namespace kestrune {
 
@@ -88,7 +89,7 @@ int64_t CoefficientHistory::CountBelow(uint32_t number, int level, uint64_t firs
         const Page& page = pages_[node.branch[branch]];
         const uint64_t begin = std::max(branchFirst, firstBlock) - branchFirst;
         const uint64_t end = std::min(branchFirst + kPageBlocks, endBlock) - branchFirst;
-        for (uint64_t block = begin; block < end; ++block) nonzero += std::popcount(page.blocks[block] & band);
+        for (uint64_t block = begin; block < end; ++block) nonzero += CountBits(page.blocks[block] & band);
     }
     return nonzero;
 }

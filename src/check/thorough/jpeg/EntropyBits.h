@@ -83,6 +83,8 @@ public:
     }
     // The next kFastBits bits, for a table's look-up.
     uint32_t Peek() const { return static_cast<uint32_t>(bits_ >> (64 - HuffmanTable::kFastBits)); }
+    // The next kPairBits bits, for the look-up of two codes.
+    uint32_t PeekPair() const { return static_cast<uint32_t>(bits_ >> (64 - HuffmanTable::kPairBits)); }
     // The next symbol of table, its code consumed; -1 when no code of table
     // begins here.
     int Decode(const HuffmanTable& table) {

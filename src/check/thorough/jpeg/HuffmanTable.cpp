@@ -6,7 +6,20 @@
 namespace kestrune {
 
 bool HuffmanTable::Define(const uint8_t (&counts)[16], const uint8_t* symbols, int symbolCount) {
-    defined_ = false;
+    if (laidOut_ && symbolCount == symbolCount_ && std::equal(counts, counts + 16, counts_) &&
+        std::equal(symbols, symbols + symbolCount, symbols_)) {
+        defined_ = true;
+        return true;
+    }
+    defined_ = laidOut_ = false;
+    if (!LayOut(counts, symbols, symbolCount)) return false;
+    std::copy(counts, counts + 16, counts_);
+    symbolCount_ = symbolCount;
+    defined_ = laidOut_ = true;
+    return true;
+}
+
+bool HuffmanTable::LayOut(const uint8_t (&counts)[16], const uint8_t* symbols, int symbolCount) {
     std::fill(std::begin(fast_), std::end(fast_), uint16_t{0});
     std::copy(symbols, symbols + symbolCount, symbols_);
     uint32_t code = 0;
@@ -40,8 +53,25 @@ bool HuffmanTable::Define(const uint8_t (&counts)[16], const uint8_t* symbols, i
         dcSteps_[bits] = !fast || symbol > 11 ? Step{0, kSlow}
                                              : Step{static_cast<uint8_t>(length + symbol), static_cast<uint8_t>(symbol)};
     }
-    defined_ = true;
+    LayOutPairs();
     return true;
+}
+
+void HuffmanTable::LayOutPairs() {
+    constexpr int kNarrowing = kPairBits - kFastBits;
+    constexpr uint32_t kMask = (1u << kPairBits) - 1;
+    for (uint32_t bits = 0; bits <= kMask; ++bits) {
+        const Step first = acSteps_[bits >> kNarrowing];
+        acPairs_[bits] = first;
+        if (first.advance == kSlow || first.advance == 0 || first.bits >= kPairBits) continue;
+        const uint32_t rest = (bits << first.bits) & kMask;
+        const Step second = acSteps_[rest >> kNarrowing];
+        const int secondLength = fast_[rest >> kNarrowing] >> 8;
+        if (second.advance == kSlow || secondLength > kPairBits - first.bits) continue;
+        const uint8_t both = static_cast<uint8_t>(first.bits + second.bits);
+        acPairs_[bits] = second.advance == 0 ? Step{both, static_cast<uint8_t>(kPairEnds | first.advance)}
+                                             : Step{both, static_cast<uint8_t>(kPair | (first.advance + second.advance))};
+    }
 }
 
 HuffmanTable::Decoded HuffmanTable::Slow(uint32_t next16Bits) const {

@@ -10,11 +10,17 @@ namespace kestrune {
 class HuffmanTable {
 public:
     static constexpr int kFastBits = 10;
+    // Bits of the look-up that passes over two AC codes at once.
+    static constexpr int kPairBits = 12;
 
     // counts: how many codes of each length 1..16; symbols: the symbols in
     // code order. False when the counts do not form a prefix code.
+    // A table defined as the last one laid out in it is taken as it stands:
+    // files from one camera or encoder bring the same tables again and again.
     bool Define(const uint8_t (&counts)[16], const uint8_t* symbols, int symbolCount);
     bool Defined() const { return defined_; }
+    // Undefined again; Define lays every look-up out anew.
+    void Forget() { defined_ = false; }
 
     // The look-up for the next kFastBits bits: the symbol in the low byte and
     // the code's length above it, or 0 when the code is longer or invalid.
@@ -31,6 +37,14 @@ public:
     };
     static constexpr uint8_t kSlow = 0xFF;
     Step AcStep(uint32_t nextBits) const { return acSteps_[nextBits]; }
+    // The look-up of the next kPairBits bits that passes over two AC codes
+    // and their values where both codes lie within those bits, the first
+    // not an end of block: advance holds kPair and the two codes' advance
+    // together, or kPairEnds and the first's advance where the second ends
+    // the block. Elsewhere the entry is AcStep's.
+    static constexpr uint8_t kPair = 0x40;
+    static constexpr uint8_t kPairEnds = 0xC0;
+    Step AcPair(uint32_t nextBits) const { return acPairs_[nextBits]; }
     Step DcStep(uint32_t nextBits) const { return dcSteps_[nextBits]; }
     // The symbol whose code begins the next 16 bits and its length; length 0
     // when no code of this table begins them.
@@ -41,10 +55,19 @@ public:
     Decoded Slow(uint32_t next16Bits) const;
 
 private:
+    // Lays the look-ups out for a new definition.
+    bool LayOut(const uint8_t (&counts)[16], const uint8_t* symbols, int symbolCount);
+    void LayOutPairs();
+
     bool defined_ = false;
+    // The definition laid out in the look-ups, when one is.
+    bool laidOut_ = false;
+    uint8_t counts_[16] = {};
+    int symbolCount_ = 0;
     uint16_t fast_[1 << kFastBits] = {};
     Step acSteps_[1 << kFastBits] = {};
     Step dcSteps_[1 << kFastBits] = {};
+    Step acPairs_[1 << kPairBits] = {};
     // For each length, one past the last code of that length, aligned to 16
     // bits; and what to add to a code of that length to get its symbol index.
     uint32_t limit_[17] = {};

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <memory>
 #include <string>
 
 namespace kestrune {
@@ -53,7 +52,8 @@ Verdict MisplacedMarker(int marker) {
 // marker, keeping the tables and decoding each scan by them.
 class JpegDataWalk {
 public:
-    explicit JpegDataWalk(ForwardReader& file) : file_(file) {
+    JpegDataWalk(ForwardReader& file, JpegTables& tables) : file_(file), dcTables_(tables.dc), acTables_(tables.ac) {
+        tables.Forget();
         for (auto& component : approximation_) std::fill(std::begin(component), std::end(component), int8_t{-1});
     }
 
@@ -80,8 +80,8 @@ private:
     bool haveFrame_ = false;
     bool beyondJudging_ = false;
     int scans_ = 0;
-    HuffmanTable dcTables_[4];
-    HuffmanTable acTables_[4];
+    HuffmanTable* dcTables_;
+    HuffmanTable* acTables_;
     bool quantDefined_[4] = {};
     uint32_t restartInterval_ = 0;
     // Per component, the point transform of each coefficient's last scan, -1 before any.
@@ -330,9 +330,6 @@ bool JpegDataWalk::Progress(const JpegScan& scan) {
 
 }  // namespace
 
-Verdict CheckJpegData(ForwardReader& file) {
-    // Its tables take some 50 KB: not on the stack of a thread that checks files.
-    return std::make_unique<JpegDataWalk>(file)->Run();
-}
+Verdict CheckJpegData(ForwardReader& file, JpegTables& tables) { return JpegDataWalk(file, tables).Run(); }
 
 }  // namespace kestrune

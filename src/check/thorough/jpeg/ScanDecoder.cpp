@@ -1,5 +1,7 @@
 #include "check/thorough/jpeg/ScanDecoder.h"
 
+#include "check/thorough/BitCount.h"
+
 #include <algorithm>
 #include <bit>
 #include <iterator>
@@ -53,8 +55,20 @@ int64_t SequentialMcu(EntropyBits& bits, int blocksPerMcu, const HuffmanTable* c
         const HuffmanTable& ac = *acOfBlock[block];
         for (int k = 1; k < 64;) {
             bits.Ensure();
-            // Codes and values are passed over together, as the table says.
-            const HuffmanTable::Step step = ac.AcStep(bits.Peek());
+            // Codes and values are passed over together, as the table says,
+            // two codes at once where both belong to this block.
+            HuffmanTable::Step step = ac.AcPair(bits.PeekPair());
+            if ((step.advance & HuffmanTable::kPair) != 0 && step.advance != HuffmanTable::kSlow) {
+                const int advance = step.advance & (HuffmanTable::kPair - 1);
+                const bool ends = (step.advance & HuffmanTable::kPairEnds) == HuffmanTable::kPairEnds;
+                if (k + advance + (ends ? 1 : 0) <= 64) {
+                    bits.Drop(step.bits);
+                    if (ends) break;
+                    k += advance;
+                    continue;
+                }
+                step = ac.AcStep(bits.Peek());
+            }
             if (step.advance != HuffmanTable::kSlow) {
                 bits.Drop(step.bits);
                 if (step.advance == 0) break;
@@ -211,7 +225,7 @@ int64_t ScanDecoder::AcRefine(uint32_t block, int64_t left) {
         uint64_t zeros = ~nonzero & Band(k, end);
         for (int i = 0; i < run && zeros != 0; ++i) zeros &= zeros - 1;
         const int stop = zeros == 0 ? end + 1 : std::countr_zero(zeros);
-        bits.Skip(std::popcount(nonzero & Band(k, stop - 1)));
+        bits.Skip(CountBits(nonzero & Band(k, stop - 1)));
         k = stop;
         if (size != 0) {
             if (k > end) {
@@ -222,7 +236,7 @@ int64_t ScanDecoder::AcRefine(uint32_t block, int64_t left) {
         }
     }
     if (valid && eobRun_ > 0) {
-        bits.Skip(std::popcount(nonzero & Band(k, end)));
+        bits.Skip(CountBits(nonzero & Band(k, end)));
         --eobRun_;
     }
     bits_ = bits;

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
 #include <optional>
 
 namespace kestrune {
@@ -40,7 +39,7 @@ Verdict Structure(const wchar_t* what) { return Suspect(Finding::StructureDamage
 // others, and the image data of the IDAT chunks as it passes.
 class PngChunkWalk {
 public:
-    explicit PngChunkWalk(ForwardReader& file) : file_(file) {}
+    PngChunkWalk(ForwardReader& file, Inflater& inflater) : file_(file), inflater_(inflater) {}
 
     Verdict Run() {
         if (!file_.Fill(sizeof kSignature) || std::memcmp(file_.Data(), kSignature, sizeof kSignature) != 0)
@@ -76,7 +75,7 @@ private:
             if (imageDataEnded_) return Structure(L"IDAT-Blöcke nicht zusammenhängend");
             if (colourType_ == kPaletteColourType && !palette_) return Structure(L"PLTE fehlt");
             if (!data_) {
-                data_ = std::make_unique<PngImageData>(*layout_);
+                data_.emplace(*layout_, inflater_);
                 if (colourType_ == kPaletteColourType) data_->CheckPalette(bitDepth_, paletteColours_);
             }
             return std::nullopt;
@@ -181,12 +180,13 @@ private:
     }
 
     ForwardReader& file_;
+    Inflater& inflater_;
     std::optional<PngLayout> layout_;
     int bitDepth_ = 0;
     int colourType_ = -1;
     uint32_t paletteColours_ = 0;
     bool palette_ = false;
-    std::unique_ptr<PngImageData> data_;
+    std::optional<PngImageData> data_;
     bool imageDataEnded_ = false;
     std::array<uint8_t, kHeaderBytes> head_{};
     bool crcMatches_ = false;
@@ -198,6 +198,6 @@ private:
 
 }  // namespace
 
-Verdict CheckPngData(ForwardReader& file) { return PngChunkWalk(file).Run(); }
+Verdict CheckPngData(ForwardReader& file, Inflater& inflater) { return PngChunkWalk(file, inflater).Run(); }
 
 }  // namespace kestrune

@@ -2,23 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace kestrune {
 
 namespace {
 
-// Large enough that inflate runs in long stretches, small enough to stay in the cache.
-constexpr size_t kOutBytes = size_t{128} << 10;
 constexpr uint8_t kLastFilterType = 4;  // Paeth
 
 }  // namespace
 
-PngImageData::PngImageData(const PngLayout& layout) : layout_(layout), out_(kOutBytes) {
-    if (inflateInit(&stream_) != Z_OK) throw std::bad_alloc();
-}
-
-PngImageData::~PngImageData() { inflateEnd(&stream_); }
+PngImageData::PngImageData(const PngLayout& layout, Inflater& inflater)
+    : layout_(layout), inflater_(inflater), stream_(inflater.Reset()) {}
 
 void PngImageData::CheckPalette(int bitDepth, uint32_t colours) {
     if (PngPaletteRows::Needed(bitDepth, colours)) paletteRows_ = std::make_unique<PngPaletteRows>(bitDepth, colours);
@@ -32,11 +26,12 @@ void PngImageData::Give(const uint8_t* bytes, size_t count) {
         stream_.avail_in = piece;
         int result = Z_OK;
         do {
-            stream_.next_out = out_.data();
-            stream_.avail_out = static_cast<uInt>(out_.size());
+            uint8_t* const out = inflater_.Out();
+            stream_.next_out = out;
+            stream_.avail_out = static_cast<uInt>(Inflater::kOutBytes);
             result = inflate(&stream_, Z_NO_FLUSH);
-            const size_t produced = out_.size() - stream_.avail_out;
-            if (!CountRows(out_.data(), produced)) return;
+            const size_t produced = Inflater::kOutBytes - stream_.avail_out;
+            if (!CountRows(out, produced)) return;
         } while (result == Z_OK && (stream_.avail_in > 0 || stream_.avail_out == 0));
         if (result == Z_STREAM_END) StreamEnded();
         else if (result != Z_OK && result != Z_BUF_ERROR) StreamFailed();

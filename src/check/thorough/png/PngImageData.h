@@ -1,14 +1,12 @@
 #pragma once
 
+#include "check/thorough/png/Inflater.h"
 #include "check/thorough/png/PngLayout.h"
 #include "check/thorough/png/PngPaletteRows.h"
-
-#include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace kestrune {
 
@@ -29,11 +27,10 @@ public:
         OutsidePalette,   // a pixel of a palette image names a colour past its palette
     };
 
-    explicit PngImageData(const PngLayout& layout);
+    PngImageData(const PngLayout& layout, Inflater& inflater);
     // Checks each pixel of a palette image's rows against a palette of
     // colours, where it leaves values of bitDepth bits without a colour.
     void CheckPalette(int bitDepth, uint32_t colours);
-    ~PngImageData();
     PngImageData(const PngImageData&) = delete;
     PngImageData& operator=(const PngImageData&) = delete;
 
@@ -55,8 +52,8 @@ private:
     void StreamFailed();
 
     PngLayout layout_;
-    z_stream stream_{};
-    std::vector<uint8_t> out_;
+    Inflater& inflater_;
+    z_stream& stream_;
     State state_ = State::Open;
     int pass_ = 0;
     uint64_t row_ = 0;            // in the pass
