@@ -114,7 +114,9 @@ TEST(MainWindow, ClosingDuringARunEndsTheRunAndTheProgram) {
         Fixture fixture;
         const std::wstring many = fixture.ManyBadFiles();
         RunningProgram program;
-        if (thorough) ASSERT_TRUE(program.ClickHandled(ids::CheckBox2) && program.Checked(ids::CheckBox2));
+        if (thorough) {
+            ASSERT_TRUE(program.ClickHandled(ids::CheckBox2) && program.Checked(ids::CheckBox2));
+        }
         ASSERT_TRUE(program.StartCheck(many));
         ASSERT_TRUE(program.WaitUntilListed(1));
         ASSERT_FALSE(program.Enabled(ids::Button5)) << "the run ended before it could be closed";
