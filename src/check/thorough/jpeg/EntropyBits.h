@@ -108,6 +108,11 @@ public:
         Drop(count);
         return value;
     }
+    // Consumes count bits, fewer than 64: most often they are in the buffer.
+    void SkipFew(int count) {
+        if (count <= count_) Drop(count);
+        else Skip(count);
+    }
     // Consumes count bits, any number; past the data's end no more than show it.
     void Skip(int64_t count) {
         while (count > 0 && !Overrun()) {

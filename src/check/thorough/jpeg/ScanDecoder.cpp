@@ -1,9 +1,9 @@
 #include "check/thorough/jpeg/ScanDecoder.h"
 
 #include "check/thorough/BitCount.h"
+#include "check/thorough/BitSelect.h"
 
 #include <algorithm>
-#include <bit>
 #include <iterator>
 
 namespace kestrune {
@@ -186,6 +186,7 @@ int64_t ScanDecoder::AcFirst(uint32_t block, int64_t left) {
 
 int64_t ScanDecoder::AcRefine(uint32_t block, int64_t left) {
     const int component = scan_.components[0].index;
+    const uint64_t band = Band(scan_.spectralStart, scan_.spectralEnd);
     // In a run of ends of band, each coefficient already nonzero takes one
     // correction bit, and nothing else is coded.
     if (eobRun_ > 0) {
@@ -193,8 +194,7 @@ int64_t ScanDecoder::AcRefine(uint32_t block, int64_t left) {
         // More correction bits than the rest of the file holds run past its end however many there are.
         ForwardReader& file = source_.File();
         const int64_t bitsLeft = (file.Size() - file.Position()) * 8 + 64;
-        bits_.Skip(history_.CountIn(component, block, static_cast<uint32_t>(skipped),
-                                    Band(scan_.spectralStart, scan_.spectralEnd), bitsLeft));
+        bits_.Skip(history_.CountIn(component, block, static_cast<uint32_t>(skipped), band, bitsLeft));
         eobRun_ -= skipped;
         return skipped;
     }
@@ -202,10 +202,9 @@ int64_t ScanDecoder::AcRefine(uint32_t block, int64_t left) {
     const HuffmanTable& ac = *acOfBlock_[0];
     const uint64_t before = history_.Of(component, block);
     uint64_t nonzero = before;
-    const int end = scan_.spectralEnd;
-    int k = scan_.spectralStart;
+    uint64_t ahead = band;  // the coefficients of the band not passed yet
     bool valid = true;
-    for (; k <= end; ++k) {
+    while (ahead != 0) {
         bits.Ensure();
         const int symbol = bits.Decode(ac);
         const int size = symbol & 15;
@@ -222,21 +221,20 @@ int64_t ScanDecoder::AcRefine(uint32_t block, int64_t left) {
         }
         // Past zero coefficients up to the run's end, at the (run + 1)-th
         // still zero, with a correction bit for each nonzero one on the way.
-        uint64_t zeros = ~nonzero & Band(k, end);
-        for (int i = 0; i < run && zeros != 0; ++i) zeros &= zeros - 1;
-        const int stop = zeros == 0 ? end + 1 : std::countr_zero(zeros);
-        bits.Skip(CountBits(nonzero & Band(k, stop - 1)));
-        k = stop;
+        const uint64_t stop = SetBitAfter(~nonzero & ahead, run);
+        const uint64_t passed = ahead & (stop - 1);
+        bits.SkipFew(CountBits(nonzero & passed));
         if (size != 0) {
-            if (k > end) {
+            if (stop == 0) {
                 valid = false;
                 break;
             }
-            nonzero |= uint64_t{1} << k;
+            nonzero |= stop;
         }
+        ahead &= ~(passed | stop);
     }
     if (valid && eobRun_ > 0) {
-        bits.Skip(CountBits(nonzero & Band(k, end)));
+        bits.SkipFew(CountBits(nonzero & ahead));
         --eobRun_;
     }
     bits_ = bits;
