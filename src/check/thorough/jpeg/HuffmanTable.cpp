@@ -43,34 +43,36 @@ bool HuffmanTable::LayOut(const uint8_t (&counts)[16], const uint8_t* symbols, i
     for (uint32_t bits = 0; bits < (1u << kFastBits); ++bits) {
         const int symbol = fast_[bits] & 0xFF;
         const int length = fast_[bits] >> 8;
-        const int size = symbol & 15;
-        const int run = symbol >> 4;
-        const bool fast = length != 0;
-        acSteps_[bits] = !fast || size > 10 || (size == 0 && run != 0 && run != 15)
-                             ? Step{0, kSlow}
-                             : Step{static_cast<uint8_t>(length + size),
-                                    static_cast<uint8_t>(size != 0 ? run + 1 : run == 15 ? 16 : 0)};
-        dcSteps_[bits] = !fast || symbol > 11 ? Step{0, kSlow}
-                                             : Step{static_cast<uint8_t>(length + symbol), static_cast<uint8_t>(symbol)};
+        dcSteps_[bits] = length == 0 || symbol > 11 ? Step{0, 0}
+                                                    : Step{static_cast<uint8_t>(length + symbol), static_cast<uint8_t>(symbol)};
     }
-    LayOutPairs();
+    LayOutAcSteps();
     return true;
 }
 
-void HuffmanTable::LayOutPairs() {
-    constexpr int kNarrowing = kPairBits - kFastBits;
+HuffmanTable::Step HuffmanTable::AcStep(uint32_t nextBits, int& codeLength) const {
+    const Decoded decoded = Slow(nextBits << (16 - kPairBits));
+    codeLength = decoded.length;
+    const int size = decoded.symbol & 15;
+    const int run = decoded.symbol >> 4;
+    if (decoded.length == 0 || decoded.length > kPairBits || size > 10) return {0, 0};
+    // Decoders take a run other than 0 or 15 with size 0 as an end of block too.
+    const int advance = size != 0 ? run + 1 : run == 15 ? 16 : kEndOfBlock;
+    return {static_cast<uint8_t>(decoded.length + size), static_cast<uint8_t>(advance)};
+}
+
+void HuffmanTable::LayOutAcSteps() {
     constexpr uint32_t kMask = (1u << kPairBits) - 1;
     for (uint32_t bits = 0; bits <= kMask; ++bits) {
-        const Step first = acSteps_[bits >> kNarrowing];
-        acPairs_[bits] = first;
-        if (first.advance == kSlow || first.advance == 0 || first.bits >= kPairBits) continue;
-        const uint32_t rest = (bits << first.bits) & kMask;
-        const Step second = acSteps_[rest >> kNarrowing];
-        const int secondLength = fast_[rest >> kNarrowing] >> 8;
-        if (second.advance == kSlow || secondLength > kPairBits - first.bits) continue;
-        const uint8_t both = static_cast<uint8_t>(first.bits + second.bits);
-        acPairs_[bits] = second.advance == 0 ? Step{both, static_cast<uint8_t>(kPairEnds | first.advance)}
-                                             : Step{both, static_cast<uint8_t>(kPair | (first.advance + second.advance))};
+        int firstLength;
+        const Step first = AcStep(bits, firstLength);
+        acSteps_[bits] = first;
+        if (first.bits == 0 || first.advance == kEndOfBlock || first.bits >= kPairBits) continue;
+        int secondLength;
+        const Step second = AcStep((bits << first.bits) & kMask, secondLength);
+        if (second.bits == 0 || secondLength > kPairBits - first.bits) continue;
+        acSteps_[bits] = {static_cast<uint8_t>(first.bits + second.bits),
+                          static_cast<uint8_t>(first.advance + second.advance)};
     }
 }
 

@@ -25,26 +25,24 @@ public:
     // The look-up for the next kFastBits bits: the symbol in the low byte and
     // the code's length above it, or 0 when the code is longer or invalid.
     uint16_t Fast(uint32_t nextBits) const { return fast_[nextBits]; }
-    // The same look-up read as a sequential scan reads a code: the bits to
-    // pass, code and value together, and how far the code moves through the
-    // block: for an AC code the run plus one (16 for a run of 16 zeros), 0 at
-    // the end of the block; for a DC code the size of its value, which ends
-    // the bits. kSlow where the code is longer, invalid, or its value larger
-    // than an 8-bit image's.
+    // How a sequential scan passes over the codes that begin the next bits,
+    // their values included: bits, how many to pass (0 where the code is
+    // longer than the look-up, invalid, or its value larger than an 8-bit
+    // image's), and advance, how far they move through the block. An AC
+    // code moves by its run plus one (16 for a run of 16 zeros), and by
+    // kEndOfBlock at the end of the block; a DC code's advance is the size
+    // of its value, which ends the bits.
     struct Step {
         uint8_t bits;
         uint8_t advance;
     };
-    static constexpr uint8_t kSlow = 0xFF;
-    Step AcStep(uint32_t nextBits) const { return acSteps_[nextBits]; }
-    // The look-up of the next kPairBits bits that passes over two AC codes
-    // and their values where both codes lie within those bits, the first
-    // not an end of block: advance holds kPair and the two codes' advance
-    // together, or kPairEnds and the first's advance where the second ends
-    // the block. Elsewhere the entry is AcStep's.
-    static constexpr uint8_t kPair = 0x40;
-    static constexpr uint8_t kPairEnds = 0xC0;
-    Step AcPair(uint32_t nextBits) const { return acPairs_[nextBits]; }
+    static constexpr uint8_t kEndOfBlock = 128;
+    // AC codes of the next kPairBits bits: two at once where both lie within
+    // them and the first does not end the block, else one. Where the first
+    // fills the block to its last coefficient, the second is the next
+    // block's and the caller passes over the first alone.
+    Step AcSteps(uint32_t nextBits) const { return acSteps_[nextBits]; }
+    // The DC code of the next kFastBits bits.
     Step DcStep(uint32_t nextBits) const { return dcSteps_[nextBits]; }
     // The symbol whose code begins the next 16 bits and its length; length 0
     // when no code of this table begins them.
@@ -57,7 +55,10 @@ public:
 private:
     // Lays the look-ups out for a new definition.
     bool LayOut(const uint8_t (&counts)[16], const uint8_t* symbols, int symbolCount);
-    void LayOutPairs();
+    void LayOutAcSteps();
+    // One AC code at the start of the next kPairBits bits as a step, with
+    // its code's length; bits 0 where it is no step.
+    Step AcStep(uint32_t nextBits, int& codeLength) const;
 
     bool defined_ = false;
     // The definition laid out in the look-ups, when one is.
@@ -65,9 +66,8 @@ private:
     uint8_t counts_[16] = {};
     int symbolCount_ = 0;
     uint16_t fast_[1 << kFastBits] = {};
-    Step acSteps_[1 << kFastBits] = {};
     Step dcSteps_[1 << kFastBits] = {};
-    Step acPairs_[1 << kPairBits] = {};
+    Step acSteps_[1 << kPairBits] = {};
     // For each length, one past the last code of that length, aligned to 16
     // bits; and what to add to a code of that length to get its symbol index.
     uint32_t limit_[17] = {};

@@ -34,6 +34,58 @@ bool AddDc(int32_t& dc, int32_t difference, int32_t mostDc) {
     return static_cast<uint32_t>(dc + mostDc) <= 2 * static_cast<uint32_t>(mostDc);
 }
 
+// Passes over one AC code of a sequential scan with its value, the slow
+// way, from coefficient k on; returns where it leaves k, past
+// kEndOfBlock at the end of the block, or -1 at a code or value that
+// cannot stand.
+int PassAcCode(EntropyBits& bits, const HuffmanTable& ac, int mostAc, int k) {
+    const int symbol = bits.Decode(ac);
+    if (symbol < 0) return -1;
+    const int size = symbol & 15;
+    const int run = symbol >> 4;
+    if (size != 0) {
+        k += run + 1;
+        if (k > 64 || size > mostAc) return -1;
+        bits.Drop(size);
+        return k;
+    }
+    if (run == 15) return k + 16 > 64 ? -1 : k + 16;
+    return k + HuffmanTable::kEndOfBlock;  // decoders take any other run with size 0 as an end of block too
+}
+
+// The AC codes of one block of a sequential scan; false at a code or value
+// that cannot stand. The slow way works on copies of the bits: bits whose
+// address is never taken stay in registers.
+bool PassAcCodes(EntropyBits& bits, const HuffmanTable& ac, int mostAc) {
+    int k = 1;
+    EntropyBits last = bits;
+    int lastK = k;
+    while (k < 64) {
+        bits.Ensure();
+        const HuffmanTable::Step step = ac.AcSteps(bits.PeekPair());
+        if (step.bits == 0) {
+            EntropyBits slow = bits;
+            k = PassAcCode(slow, ac, mostAc, k);
+            bits = slow;
+            if (k < 0) return false;
+            continue;
+        }
+        last = bits;
+        lastK = k;
+        bits.Drop(step.bits);
+        k += step.advance;
+    }
+    const bool ended = k >= HuffmanTable::kEndOfBlock;
+    const int reached = ended ? k - HuffmanTable::kEndOfBlock : k;
+    if (reached < 64 || (reached == 64 && !ended)) return true;
+    // Two codes passed at once where the first filled the block, or went
+    // past it: the first alone must end exactly at the block's end.
+    EntropyBits first = last;
+    const bool valid = PassAcCode(first, ac, mostAc, lastK) == 64;
+    bits = first;
+    return valid;
+}
+
 // One MCU of a sequential scan, on bits of the caller's own, which the
 // compiler keeps in registers.
 int64_t SequentialMcu(EntropyBits& bits, int blocksPerMcu, const HuffmanTable* const* dcOfBlock,
@@ -44,7 +96,7 @@ int64_t SequentialMcu(EntropyBits& bits, int blocksPerMcu, const HuffmanTable* c
         const HuffmanTable& dc = *dcOfBlock[block];
         const HuffmanTable::Step dcStep = dc.DcStep(bits.Peek());
         int32_t difference;
-        if (dcStep.advance != HuffmanTable::kSlow) {
+        if (dcStep.bits != 0) {
             difference = DcDifference(bits.Take(dcStep.bits), dcStep.advance);
         } else {
             const int size = bits.Decode(dc);
@@ -52,45 +104,7 @@ int64_t SequentialMcu(EntropyBits& bits, int blocksPerMcu, const HuffmanTable* c
             difference = DcDifference(bits.Take(size), size);
         }
         if (!AddDc(*dcValueOfBlock[block], difference, mostDcValue)) return -1;
-        const HuffmanTable& ac = *acOfBlock[block];
-        for (int k = 1; k < 64;) {
-            bits.Ensure();
-            // Codes and values are passed over together, as the table says,
-            // two codes at once where both belong to this block.
-            HuffmanTable::Step step = ac.AcPair(bits.PeekPair());
-            if ((step.advance & HuffmanTable::kPair) != 0 && step.advance != HuffmanTable::kSlow) {
-                const int advance = step.advance & (HuffmanTable::kPair - 1);
-                const bool ends = (step.advance & HuffmanTable::kPairEnds) == HuffmanTable::kPairEnds;
-                if (k + advance + (ends ? 1 : 0) <= 64) {
-                    bits.Drop(step.bits);
-                    if (ends) break;
-                    k += advance;
-                    continue;
-                }
-                step = ac.AcStep(bits.Peek());
-            }
-            if (step.advance != HuffmanTable::kSlow) {
-                bits.Drop(step.bits);
-                if (step.advance == 0) break;
-                k += step.advance;
-                if (k > 64) return -1;
-                continue;
-            }
-            const int symbol = bits.Decode(ac);
-            if (symbol < 0) return -1;
-            const int size = symbol & 15;
-            const int run = symbol >> 4;
-            if (size != 0) {
-                k += run + 1;
-                if (k > 64 || size > mostAc) return -1;
-                bits.Drop(size);
-            } else if (run == 15) {
-                k += 16;
-                if (k > 64) return -1;
-            } else {
-                break;  // end of block; decoders take any other run with size 0 as one too
-            }
-        }
+        if (!PassAcCodes(bits, *acOfBlock[block], mostAc)) return -1;
     }
     return 1;
 }
