@@ -395,7 +395,7 @@ TEST(ThoroughJudging, ListsNoHardLinkBecauseAnotherWorkerHeldItsFile) {
     EventPacer pacer(host);
     // More workers than processors, so that they take turns with files open.
     ThoroughJudging judging(host, pacer, 4);
-    for (const std::wstring& path : paths) judging.Judge(path);
+    for (const std::wstring& path : paths) judging.Judge(path, photo.size());
     judging.Finish();
     EXPECT_EQ(host.suspects, Entries{held});
     EXPECT_EQ(host.filesChecked, paths.size());

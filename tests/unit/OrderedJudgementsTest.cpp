@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -152,6 +153,42 @@ TEST(OrderedJudgements, ALargeFileLeavesTheOtherWorkerBusyWithTheFilesAfterIt) {
     EXPECT_EQ(HandIn(judgements, 1 + kSmallFiles).size(), size_t{1 + kSmallFiles});
     EXPECT_EQ(smallJudged, kSmallFiles);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 30s) << "the small files waited for the large one";
+}
+
+// Once every file is handed in, the worker takes the files left largest
+// first, so that no large file is begun last; the answers keep their order.
+TEST(OrderedJudgements, FilesLeftOnceAllAreHandedInAreBegunLargestFirst) {
+    std::mutex mutex;
+    std::vector<std::wstring> begun;
+    std::promise<void> gate;
+    const std::shared_future<void> opened = gate.get_future().share();
+    OrderedJudgements judgements(Each([&](const std::wstring& path, const std::atomic<bool>&) {
+                                     {
+                                         const std::lock_guard lock(mutex);
+                                         begun.push_back(path);
+                                     }
+                                     if (path == L"first") opened.wait();
+                                     return JudgedFile{};
+                                 }),
+                                 1, 16);
+    judgements.Add(L"first", 1);
+    for (;;) {
+        {
+            const std::lock_guard lock(mutex);
+            if (!begun.empty()) break;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    const std::pair<const wchar_t*, uint64_t> rest[] = {
+        {L"small", 10}, {L"large", 5000}, {L"middle", 300}, {L"large too", 5000}, {L"empty", 0}};
+    for (const auto& [path, bytes] : rest) judgements.Add(path, bytes);
+    judgements.AllHandedIn();
+    gate.set_value();
+    std::vector<std::wstring> answered;
+    while (!judgements.Empty())
+        if (auto answer = judgements.TakeOldest(16ms)) answered.push_back(answer->path);
+    EXPECT_EQ(begun, (std::vector<std::wstring>{L"first", L"large", L"large too", L"middle", L"small", L"empty"}));
+    EXPECT_EQ(answered, (std::vector<std::wstring>{L"first", L"small", L"large", L"middle", L"large too", L"empty"}));
 }
 
 TEST(OrderedJudgements, AnErrorReachesTheTakerAtItsFilesPlace) {

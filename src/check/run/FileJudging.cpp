@@ -33,19 +33,20 @@ OrderedJudgements::JudgeMaker KeepingWorkspace(SharingTurns& turns) {
 
 }  // namespace
 
-void QuickJudging::Judge(std::wstring path) { List(host_, pacer_, path, SuspectVerdict(path), 0); }
+void QuickJudging::Judge(std::wstring path, uint64_t) { List(host_, pacer_, path, SuspectVerdict(path), 0); }
 
 ThoroughJudging::ThoroughJudging(CheckRunHost& host, EventPacer& pacer, unsigned workers)
     : host_(host), pacer_(pacer), judgements_(KeepingWorkspace(turns_), workers, workers * kOnTheirWayPerWorker) {}
 
-void ThoroughJudging::Judge(std::wstring path) {
+void ThoroughJudging::Judge(std::wstring path, uint64_t bytes) {
     while (judgements_.Full()) ListOldest(kFrame);
-    judgements_.Add(std::move(path));
+    judgements_.Add(std::move(path), bytes);
     while (ListOldest(std::chrono::milliseconds(0))) {
     }
 }
 
 void ThoroughJudging::Finish() {
+    judgements_.AllHandedIn();
     while (!judgements_.Empty()) ListOldest(kFrame);
 }
 

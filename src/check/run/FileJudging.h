@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace kestrune {
@@ -16,14 +17,15 @@ namespace kestrune {
 class FileJudging {
 public:
     virtual ~FileJudging() = default;
-    virtual void Judge(std::wstring path) = 0;
+    // bytes: the file's size as the folder search reported it.
+    virtual void Judge(std::wstring path, uint64_t bytes) = 0;
 };
 
 // Judges each file by its ends, at once, on the run's own thread.
 class QuickJudging final : public FileJudging {
 public:
     QuickJudging(CheckRunHost& host, EventPacer& pacer) : host_(host), pacer_(pacer) {}
-    void Judge(std::wstring path) override;
+    void Judge(std::wstring path, uint64_t bytes) override;
 
 private:
     CheckRunHost& host_;
@@ -44,7 +46,7 @@ public:
     static constexpr size_t kOnTheirWayPerWorker = 1024;
 
     ThoroughJudging(CheckRunHost& host, EventPacer& pacer, unsigned workers);
-    void Judge(std::wstring path) override;
+    void Judge(std::wstring path, uint64_t bytes) override;
     void Finish();
 
 private:

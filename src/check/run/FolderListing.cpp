@@ -24,7 +24,7 @@ std::shared_ptr<FolderListing> ListFolder(const std::wstring& folder,
         } else if (!entry.isFolder) {
             const int maskIndex = MaskIndexOf(entry.name);
             if (maskIndex < 0) return;
-            listing->AddFile(entry.name, maskIndex);
+            listing->AddFile(entry.name, maskIndex, entry.size);
             if (imageFileSize) imageFileSize(entry.size);
         }
     });
@@ -32,9 +32,9 @@ std::shared_ptr<FolderListing> ListFolder(const std::wstring& folder,
     return listing;
 }
 
-FolderListing::Name FolderListing::Store(std::wstring_view name, int maskIndex) {
+FolderListing::Name FolderListing::Store(std::wstring_view name, int maskIndex, uint64_t bytes) {
     const Name stored{static_cast<uint32_t>(names_.size()), static_cast<uint16_t>(name.size()),
-                      static_cast<int16_t>(maskIndex)};
+                      static_cast<int16_t>(maskIndex), bytes};
     names_.append(name);
     return stored;
 }
@@ -42,7 +42,7 @@ FolderListing::Name FolderListing::Store(std::wstring_view name, int maskIndex) 
 std::shared_ptr<FolderListing> FolderListing::AfterPass(int maskIndex) const {
     auto later = std::make_shared<FolderListing>();
     for (const Name& file : files_)
-        if (file.maskIndex > maskIndex) later->AddFile(NameOf(file), file.maskIndex);
+        if (file.maskIndex > maskIndex) later->AddFile(NameOf(file), file.maskIndex, file.bytes);
     for (const Name& subfolder : subfolders_) later->AddSubfolder(NameOf(subfolder));
     later->identity = identity;
     return later;
@@ -56,11 +56,11 @@ size_t FolderListing::Compact() {
            (files_.capacity() + subfolders_.capacity()) * sizeof(Name);
 }
 
-void FolderListing::AddFile(std::wstring_view name, int maskIndex) {
-    files_.push_back(Store(name, maskIndex));
+void FolderListing::AddFile(std::wstring_view name, int maskIndex, uint64_t bytes) {
+    files_.push_back(Store(name, maskIndex, bytes));
 }
 
-void FolderListing::AddSubfolder(std::wstring_view name) { subfolders_.push_back(Store(name, -1)); }
+void FolderListing::AddSubfolder(std::wstring_view name) { subfolders_.push_back(Store(name, -1, 0)); }
 
 SharedListing RunListings::ListingOf(const std::wstring& folder, int maskIndex) {
     if (maskIndex != pass_) DropListingsUnusedSince(pass_);
@@ -92,7 +92,7 @@ SharedListing PassListings::ListingOf(const std::wstring& folder, int maskIndex)
     auto listing = std::make_shared<FolderListing>();
     const ImageMask& mask = kImageMasks[static_cast<size_t>(maskIndex)];
     SearchFolder(folder + std::wstring(mask.text), true, [&](const FoundEntry& entry) {
-        if (MatchesMask(entry.name, mask)) listing->AddFile(entry.name, maskIndex);
+        if (MatchesMask(entry.name, mask)) listing->AddFile(entry.name, maskIndex, entry.size);
     });
     SearchFolder(folder + L"*.*", false, [&](const FoundEntry& entry) {
         if (IsSubfolder(entry)) listing->AddSubfolder(entry.name);

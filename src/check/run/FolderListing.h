@@ -15,17 +15,17 @@
 namespace kestrune {
 
 // What the passes of a check run need of one folder: the file names that an
-// image mask takes and the subfolder names, each in the order the folder
-// search returned them, and the folder's identity.
+// image mask takes with their sizes and the subfolder names, each in the
+// order the folder search returned them, and the folder's identity.
 class FolderListing {
 public:
-    void AddFile(std::wstring_view name, int maskIndex);
+    void AddFile(std::wstring_view name, int maskIndex, uint64_t bytes);
     void AddSubfolder(std::wstring_view name);
 
     template <typename Visit>
     void ForEachFile(int maskIndex, Visit&& visit) const {
         for (const Name& file : files_)
-            if (file.maskIndex == maskIndex) visit(NameOf(file));
+            if (file.maskIndex == maskIndex) visit(NameOf(file), file.bytes);
     }
     size_t SubfolderCount() const { return subfolders_.size(); }
     std::wstring_view Subfolder(size_t i) const { return NameOf(subfolders_[i]); }
@@ -43,11 +43,12 @@ private:
         uint32_t offset;
         uint16_t length;  // a file name has at most 255 characters
         int16_t maskIndex;
+        uint64_t bytes;  // of a file, as the search reported it
     };
     std::wstring_view NameOf(const Name& name) const {
         return std::wstring_view(names_).substr(name.offset, name.length);
     }
-    Name Store(std::wstring_view name, int maskIndex);
+    Name Store(std::wstring_view name, int maskIndex, uint64_t bytes);
 
     std::wstring names_;
     std::vector<Name> files_;

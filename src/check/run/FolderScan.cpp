@@ -25,10 +25,10 @@ bool OnPath(const std::vector<Frame>& path, const FolderListing& listing) {
 }
 
 void ScanFiles(const std::wstring& folder, const FolderListing& listing, int maskIndex, FileJudging& judging) {
-    listing.ForEachFile(maskIndex, [&](std::wstring_view name) {
+    listing.ForEachFile(maskIndex, [&](std::wstring_view name, uint64_t bytes) {
         std::wstring path = folder;
         path.append(name);
-        judging.Judge(std::move(path));
+        judging.Judge(std::move(path), bytes);
     });
 }
 

@@ -29,13 +29,18 @@ void OrderedJudgements::StopWorkers() {
     for (std::thread& worker : workers_) worker.join();
 }
 
-void OrderedJudgements::Add(std::wstring path) {
-    items_.push_back(std::make_unique<Item>(Item{std::move(path), std::nullopt, nullptr}));
+void OrderedJudgements::Add(std::wstring path, uint64_t bytes) {
+    items_.push_back(std::make_unique<Item>(Item{std::move(path), bytes, std::nullopt, nullptr}));
     {
         const std::lock_guard lock(mutex_);
         unclaimed_.push_back(items_.back().get());
     }
     handedIn_.notify_one();
+}
+
+void OrderedJudgements::AllHandedIn() {
+    const std::lock_guard lock(mutex_);
+    std::stable_sort(unclaimed_.begin(), unclaimed_.end(), [](const Item* a, const Item* b) { return a->bytes > b->bytes; });
 }
 
 std::optional<OrderedJudgements::Answer> OrderedJudgements::TakeOldest(std::chrono::milliseconds wait) {

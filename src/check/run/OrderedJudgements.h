@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -41,8 +42,12 @@ public:
     // Whether as many files are on their way as may be.
     bool Full() const { return items_.size() >= maxOnTheirWay_; }
     bool Empty() const { return items_.empty(); }
-    // Hands a file to the workers; only while not Full.
-    void Add(std::wstring path);
+    // Hands a file of the given size to the workers; only while not Full.
+    void Add(std::wstring path, uint64_t bytes = 0);
+    // Says that no more files come: the workers take those left largest
+    // first, so that the last large file is not begun when the other
+    // workers are about to run out of work.
+    void AllHandedIn();
     // The answer on the file handed in first of those on their way, waiting at
     // most wait for it; nothing when none is on its way or it is not ready in
     // time. An error that ended its judgement is raised here.
@@ -51,6 +56,7 @@ public:
 private:
     struct Item {
         std::wstring path;
+        uint64_t bytes;
         std::optional<JudgedFile> judged;
         std::exception_ptr error;
     };
