@@ -23,6 +23,23 @@ TEST(CommandLine, SplitsAsTheShellQuotesAndLeavesOutTheProgram) {
     EXPECT_EQ(CommandLineArguments(L"Kestrune.exe \"D:\\\""), Arguments{L"D:\\"});
 }
 
+// Backslashes and quotes as Windows' own splitting reads them; the program's
+// name takes no backslash rules.
+TEST(CommandLine, ReadsBackslashesAndQuotesAsTheSystemDoes) {
+    const std::pair<const wchar_t*, Arguments> cases[] = {
+        {L"p.exe \"abc\" d e", {L"abc", L"d", L"e"}},
+        {L"p.exe a\\\\\\b d\"e f\"g h", {L"a\\\\\\b", L"de fg", L"h"}},
+        {L"p.exe a\\\\\\\"b c d", {L"a\\\"b", L"c", L"d"}},
+        {L"p.exe a\\\\\\\\\"b c\" d e", {L"a\\\\b c", L"d", L"e"}},
+        {L"p.exe \"\" x", {L"", L"x"}},
+        {L"p.exe \"b \"\"a \"", {L"b \"a", L""}},
+        {L"p.exe \"a\"\"\"\tb\"", {L"a\"\tb"}},
+        {L"\"C:\\Neuer Ordner\\p.exe\"\t/V  \t", {L"/V"}},
+        {L"p\\\"q r", {L"r"}},
+    };
+    for (const auto& [line, expected] : cases) EXPECT_EQ(CommandLineArguments(line), expected) << line;
+}
+
 TEST(FolderFieldText, AFolderGetsItsDelimiterAFileGivesItsFolderAnythingElseStays) {
     test::TempFolder temp;
     const std::wstring file = temp.Write(L"Fotos\\a.jpg", "x");
