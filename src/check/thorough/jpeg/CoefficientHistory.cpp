@@ -50,15 +50,15 @@ bool CoefficientHistory::Reach(int component, uint32_t page, bool make) {
     return true;
 }
 
-uint64_t CoefficientHistory::Of(int component, uint32_t block) {
-    if (!Reach(component, block / kPageBlocks, false)) return 0;
-    return page_->blocks[block % kPageBlocks];
-}
-
 bool CoefficientHistory::Add(int component, uint32_t block, uint64_t added) {
     const uint32_t page = block / kPageBlocks;
     if (!Reach(component, page, true)) return false;
-    for (int level = 0; level < kLevels; ++level) path_[level]->below[BranchOf(page, level)] |= added;
+    for (int level = 0; level < kLevels; ++level) {
+        uint64_t& below = path_[level]->below[BranchOf(page, level)];
+        // What a branch holds, every branch above it holds too.
+        if ((below & added) == added) break;
+        below |= added;
+    }
     page_->blocks[block % kPageBlocks] |= added;
     return true;
 }

@@ -28,7 +28,11 @@ public:
     static constexpr size_t kSharedBytes = size_t{4} << 20;
 
     // The nonzero coefficients of a block, bit k for coefficient k.
-    uint64_t Of(int component, uint32_t block);
+    uint64_t Of(int component, uint32_t block) {
+        const uint32_t page = block / kPageBlocks;
+        if ((component != lastComponent_ || page != lastPage_) && !Reach(component, page, false)) return 0;
+        return page_->blocks[block % kPageBlocks];
+    }
     // Marks the coefficients in added (a mask) of a block nonzero; false when
     // the history is full.
     bool Add(int component, uint32_t block, uint64_t added);
