@@ -521,9 +521,32 @@ TEST(ThoroughJpeg, OneLargeRefinementHistoryAtATime) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(secondGrown) << "two large histories grew at once";
-    first.reset();
+    // Emptied for its worker's next file, the first keeps no more than the shared part and gives the turn back.
+    first->Clear();
+    EXPECT_LE(first->Bytes(), CoefficientHistory::kSharedBytes);
     second.join();
     EXPECT_TRUE(secondGrown);
+}
+
+// A history emptied for the next file holds nothing of the file before,
+// also in the pages and branches it keeps and hands out again.
+TEST(ThoroughJpeg, AnEmptiedHistoryHoldsNothingOfTheFileBefore) {
+    constexpr uint32_t kPage = CoefficientHistory::kPageBlocks;
+    CoefficientHistory history;
+    for (uint32_t page = 0; page < 300; ++page) ASSERT_TRUE(history.Add(page % 3, page * kPage + 5, 0b110));
+    const size_t bytes = history.Bytes();
+    history.Clear();
+    EXPECT_EQ(history.Bytes(), bytes) << "the pages were not kept";
+    for (int component = 0; component < 3; ++component) {
+        EXPECT_EQ(history.Of(component, 5), 0u);
+        EXPECT_EQ(history.CountIn(component, 0, 300 * kPage, ~uint64_t{0}, int64_t{1} << 40), 0);
+    }
+    // The kept pages come back, in another order, all zero.
+    for (uint32_t page = 0; page < 300; ++page) ASSERT_TRUE(history.Add(0, (299 - page) * kPage, 0b1000));
+    EXPECT_EQ(history.Of(0, 5), 0u);
+    EXPECT_EQ(history.Of(0, 0), 0b1000u);
+    EXPECT_EQ(history.CountIn(0, 0, 300 * kPage, 0b110, int64_t{1} << 40), 0);
+    EXPECT_EQ(history.CountIn(0, 0, 300 * kPage, 0b1000, int64_t{1} << 40), 300);
 }
 
 // A refining scan's run of ends of band crosses the history by the blocks

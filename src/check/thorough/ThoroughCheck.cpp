@@ -11,7 +11,7 @@ namespace kestrune {
 Verdict CheckImageThoroughly(ByteSource& file, FileFormat format, ThoroughWorkspace& workspace) {
     ForwardReader reader(file, workspace.Buffer());
     switch (format) {
-        case FileFormat::Jpeg: return CheckJpegData(reader, workspace.Jpeg());
+        case FileFormat::Jpeg: return CheckJpegData(reader, workspace.Jpeg(), workspace.History());
         case FileFormat::Png: return CheckPngData(reader, workspace.Inflate());
         case FileFormat::Gif: return CheckGifData(reader);
         case FileFormat::Bmp: return CheckBmpData(reader, file, workspace);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/thorough/ReadBuffer.h"
+#include "check/thorough/jpeg/CoefficientHistory.h"
 #include "check/thorough/jpeg/JpegTables.h"
 #include "check/thorough/png/Inflater.h"
 
@@ -9,7 +10,7 @@
 namespace kestrune {
 
 // What the thorough check works with beside the file: a read buffer, JPEG
-// tables, an inflate state. A thread that checks file after file keeps one
+// tables and a history of coefficients, an inflate state. A thread that checks file after file keeps one
 // and hands it to each check, so that no file pays for memory that is
 // allocated, cleared and faulted in anew, which costs far more under Wine
 // than natively. Each part is made when a file first needs it. Nothing a
@@ -21,6 +22,10 @@ public:
         if (!jpeg_) jpeg_ = std::make_unique<JpegTables>();
         return *jpeg_;
     }
+    CoefficientHistory& History() {
+        if (!history_) history_ = std::make_unique<CoefficientHistory>();
+        return *history_;
+    }
     Inflater& Inflate() {
         if (!inflater_) inflater_ = std::make_unique<Inflater>();
         return *inflater_;
@@ -29,6 +34,7 @@ public:
 private:
     ReadBuffer buffer_;
     std::unique_ptr<JpegTables> jpeg_;
+    std::unique_ptr<CoefficientHistory> history_;
     std::unique_ptr<Inflater> inflater_;
 };
 

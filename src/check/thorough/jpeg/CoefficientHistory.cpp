@@ -25,6 +25,19 @@ bool CoefficientHistory::Grow(size_t bytes) {
     return true;
 }
 
+void CoefficientHistory::Clear() {
+    // Kept within what a history may hold without the large turn, so that
+    // the next file needs it no sooner than a new history would.
+    nodes_.Clear(kSharedBytes / 8);
+    pages_.Clear(kSharedBytes - nodes_.Bytes());
+    std::fill(std::begin(roots_), std::end(roots_), kNone);
+    lastComponent_ = -1;
+    lastPage_ = 0;
+    page_ = nullptr;
+    visits_ = 0;
+    if (largeTurn_.owns_lock()) largeTurn_.unlock();
+}
+
 bool CoefficientHistory::Reach(int component, uint32_t page, bool make) {
     if (component == lastComponent_ && page == lastPage_) return true;
     lastComponent_ = -1;  // the path is being replaced

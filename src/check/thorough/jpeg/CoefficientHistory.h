@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -42,6 +43,11 @@ public:
     // data can hold.
     int64_t CountIn(int component, uint32_t first, uint32_t count, uint64_t band, int64_t most);
 
+    // Empties the history for the next file and gives the large turn back.
+    // It keeps what memory it holds up to kSharedBytes: allocating, clearing
+    // and faulting pages in anew for each photo costs far more under Wine.
+    void Clear();
+
     // Every byte the history holds.
     size_t Bytes() const { return pages_.Bytes() + nodes_.Bytes(); }
     // Pages and tree nodes looked into so far, as a measure of the work done.
@@ -58,7 +64,8 @@ private:
         uint64_t below[64];    // the coefficients nonzero anywhere under each branch
         uint32_t branch[64];   // a node or page, numbered from 1; kNone for none
     };
-    // Items that never move once made, allocated some at a time.
+    // Items that never move once made, allocated some at a time; emptied,
+    // the pool keeps chunks for the items to come.
     template <typename T, size_t kChunk>
     class Pool {
     public:
@@ -66,12 +73,23 @@ private:
         size_t Bytes() const { return chunks_.size() * kChunk * sizeof(T) + chunks_.capacity() * sizeof(chunks_[0]); }
         // At most what one more item adds, the list of chunks grown too.
         size_t BytesToAddOne() const {
-            return count_ % kChunk != 0 ? 0 : kChunk * sizeof(T) + (chunks_.capacity() + 1) * sizeof(chunks_[0]);
+            return count_ < chunks_.size() * kChunk ? 0 : kChunk * sizeof(T) + (chunks_.capacity() + 1) * sizeof(chunks_[0]);
         }
         // A new item, all zero, numbered from 1.
         uint32_t Add() {
-            if (count_ % kChunk == 0) chunks_.push_back(std::make_unique<T[]>(kChunk));
-            return ++count_;
+            if (count_ == chunks_.size() * kChunk) chunks_.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
+            ++count_;
+            (*this)[count_] = T{};
+            return count_;
+        }
+        // No items, and of the chunks as many as keepBytes hold, their list
+        // at most twice as long as they need included.
+        void Clear(size_t keepBytes) {
+            count_ = 0;
+            const size_t keep = keepBytes / (kChunk * sizeof(T) + 2 * sizeof(chunks_[0]));
+            if (chunks_.size() <= keep) return;
+            chunks_.resize(keep);
+            chunks_.shrink_to_fit();
         }
         T& operator[](uint32_t number) { return chunks_[(number - 1) / kChunk][(number - 1) % kChunk]; }
 

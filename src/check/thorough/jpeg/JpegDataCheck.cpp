@@ -52,10 +52,17 @@ Verdict MisplacedMarker(int marker) {
 // marker, keeping the tables and decoding each scan by them.
 class JpegDataWalk {
 public:
-    JpegDataWalk(ForwardReader& file, JpegTables& tables) : file_(file), dcTables_(tables.dc), acTables_(tables.ac) {
+    JpegDataWalk(ForwardReader& file, JpegTables& tables, CoefficientHistory& history)
+        : file_(file), dcTables_(tables.dc), acTables_(tables.ac), history_(history) {
+        history_.Clear();
         tables.Forget();
         for (auto& component : approximation_) std::fill(std::begin(component), std::end(component), int8_t{-1});
     }
+    // Also when a read fails: no other worker waits for the large turn while
+    // this one checks other files.
+    ~JpegDataWalk() { history_.Clear(); }
+    JpegDataWalk(const JpegDataWalk&) = delete;
+    JpegDataWalk& operator=(const JpegDataWalk&) = delete;
 
     Verdict Run();
 
@@ -86,7 +93,7 @@ private:
     uint32_t restartInterval_ = 0;
     // Per component, the point transform of each coefficient's last scan, -1 before any.
     int8_t approximation_[JpegFrame::kMostComponents][64];
-    CoefficientHistory history_;
+    CoefficientHistory& history_;
 };
 
 int JpegDataWalk::NextMarker() {
@@ -330,6 +337,8 @@ bool JpegDataWalk::Progress(const JpegScan& scan) {
 
 }  // namespace
 
-Verdict CheckJpegData(ForwardReader& file, JpegTables& tables) { return JpegDataWalk(file, tables).Run(); }
+Verdict CheckJpegData(ForwardReader& file, JpegTables& tables, CoefficientHistory& history) {
+    return JpegDataWalk(file, tables, history).Run();
+}
 
 }  // namespace kestrune
