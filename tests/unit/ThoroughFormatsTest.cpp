@@ -203,6 +203,17 @@ const CraftedCase kCraftedCases[] = {
      FileFormat::Png, Finding::DataDamaged, L"", 50},
     {"adler-32 differs", PngWithStream(16, 16, Flipped(kIdatStream, kIdatStream.size() - 1)), FileFormat::Png,
      Finding::ChecksumMismatch, L"IDAT", 0},
+    {"adler-32 split over three chunks",
+     test::PngFile(test::PngHeaderChunk(16, 16, 8, 0) + test::PngChunk("IDAT", kIdatStream.substr(0, kIdatStream.size() - 3)) +
+                   test::PngChunk("IDAT", kIdatStream.substr(kIdatStream.size() - 3, 1)) +
+                   test::PngChunk("IDAT", kIdatStream.substr(kIdatStream.size() - 2)) + test::PngChunk("IEND", "")),
+     FileFormat::Png, Finding::Passes, L"", 0},
+    {"adler-32 split over three chunks differs",
+     test::PngFile(test::PngHeaderChunk(16, 16, 8, 0) +
+                   test::PngChunk("IDAT", Flipped(kIdatStream, kIdatStream.size() - 4).substr(0, kIdatStream.size() - 3)) +
+                   test::PngChunk("IDAT", kIdatStream.substr(kIdatStream.size() - 3, 1)) +
+                   test::PngChunk("IDAT", kIdatStream.substr(kIdatStream.size() - 2)) + test::PngChunk("IEND", "")),
+     FileFormat::Png, Finding::ChecksumMismatch, L"IDAT", 0},
     {"idat crc differs", Flipped(kGreyPng, kGreyPng.size() - 13), FileFormat::Png, Finding::ChecksumMismatch,
      L"IDAT", 0},
     {"text crc differs",

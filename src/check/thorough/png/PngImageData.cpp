@@ -1,7 +1,9 @@
 #include "check/thorough/png/PngImageData.h"
 
+#include "check/thorough/png/Adler32.h"
+
 #include <algorithm>
-#include <cstring>
+#include <cstddef>
 
 namespace kestrune {
 
@@ -12,7 +14,9 @@ constexpr uint8_t kLastFilterType = 4;  // Paeth
 }  // namespace
 
 PngImageData::PngImageData(const PngLayout& layout, Inflater& inflater)
-    : layout_(layout), inflater_(inflater), stream_(inflater.Reset()) {}
+    : layout_(layout), inflater_(inflater), stream_(inflater.Reset()) {
+    inflateValidate(&stream_, 0);
+}
 
 void PngImageData::CheckPalette(int bitDepth, uint32_t colours) {
     if (PngPaletteRows::Needed(bitDepth, colours)) paletteRows_ = std::make_unique<PngPaletteRows>(bitDepth, colours);
@@ -29,8 +33,11 @@ void PngImageData::Give(const uint8_t* bytes, size_t count) {
             uint8_t* const out = inflater_.Out();
             stream_.next_out = out;
             stream_.avail_out = static_cast<uInt>(Inflater::kOutBytes);
+            const Bytef* const in = stream_.next_in;
             result = inflate(&stream_, Z_NO_FLUSH);
+            NoteTaken(in, stream_.next_in);
             const size_t produced = Inflater::kOutBytes - stream_.avail_out;
+            adler_ = Adler32(adler_, out, produced);
             if (!CountRows(out, produced)) return;
         } while (result == Z_OK && (stream_.avail_in > 0 || stream_.avail_out == 0));
         if (result == Z_STREAM_END) StreamEnded();
@@ -69,14 +76,18 @@ bool PngImageData::CountRows(const uint8_t* bytes, size_t count) {
     return true;
 }
 
-void PngImageData::StreamEnded() { state_ = Complete() ? State::Whole : State::EndsEarly; }
-
-void PngImageData::StreamFailed() {
-    // zlib checks the Adler-32 after the last byte came out; its message is the one sign of it.
-    const bool checksum = stream_.msg != nullptr && std::strcmp(stream_.msg, "incorrect data check") == 0;
-    if (!Complete()) state_ = State::Damaged;
-    else state_ = checksum ? State::ChecksumDiffers : State::Whole;
+void PngImageData::NoteTaken(const uint8_t* from, const uint8_t* to) {
+    for (const uint8_t* byte = to - std::min<ptrdiff_t>(4, to - from); byte < to; ++byte)
+        lastTaken_ = lastTaken_ << 8 | *byte;
 }
+
+void PngImageData::StreamEnded() {
+    // The stream ends with the Adler-32 of all that came out, most significant byte first.
+    if (lastTaken_ != adler_) state_ = Complete() ? State::ChecksumDiffers : State::Damaged;
+    else state_ = Complete() ? State::Whole : State::EndsEarly;
+}
+
+void PngImageData::StreamFailed() { state_ = Complete() ? State::Whole : State::Damaged; }
 
 PngImageData::State PngImageData::Finish() {
     // A stream that stops after its last row without its end is shown whole.

@@ -48,6 +48,8 @@ private:
     // Counts the rows in bytes that came out; false, with the state set, at
     // an unknown filter type or a pixel past the palette.
     bool CountRows(const uint8_t* bytes, size_t count);
+    // Keeps the last four bytes inflate took: at the stream's end, its Adler-32.
+    void NoteTaken(const uint8_t* from, const uint8_t* to);
     void StreamEnded();
     void StreamFailed();
 
@@ -59,6 +61,9 @@ private:
     uint64_t row_ = 0;            // in the pass
     uint64_t inRow_ = 0;          // bytes of the row so far
     uint64_t bytesInWholeRows_ = 0;
+    // zlib is told not to sum what comes out: Adler32 does it faster.
+    uint32_t adler_ = 1;
+    uint32_t lastTaken_ = 0;
     std::unique_ptr<PngPaletteRows> paletteRows_;
 };
 
