@@ -48,7 +48,9 @@ std::optional<OrderedJudgements::Answer> OrderedJudgements::TakeOldest(std::chro
     Item& oldest = *items_.front();
     {
         std::unique_lock lock(mutex_);
-        if (!judged_.wait_for(lock, wait, [&] { return oldest.judged || oldest.error; })) return std::nullopt;
+        const auto ready = [&] { return oldest.judged || oldest.error; };
+        // A wait of no time is a look: waiting for no time costs a millisecond under Wine.
+        if (wait.count() == 0 ? !ready() : !judged_.wait_for(lock, wait, ready)) return std::nullopt;
     }
     const std::unique_ptr<Item> taken = std::move(items_.front());
     items_.pop_front();
