@@ -3,7 +3,7 @@ exe, data = sys.argv[1], sys.argv[2]
 syms = []
 for line in subprocess.run(['x86_64-w64-mingw32-nm', '-C', '--numeric-sort', exe], capture_output=True, text=True).stdout.splitlines():
     parts = line.strip().split(' ', 2)
-    if len(parts) == 3 and parts[1] in 'tT' and parts[0]:
+    if len(parts) == 3 and parts[1] in 'tT' and parts[0] and not parts[2].startswith('.'):  # no section symbols
         syms.append((int(parts[0], 16), parts[2]))
 addrs = [a for a, _ in syms]
 out = subprocess.run(['perf', 'script', '-G', '-i', data, '-F', 'ip,dso'], capture_output=True, text=True).stdout
