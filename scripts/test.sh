@@ -12,6 +12,13 @@ export KESTRUNE_BUILD="$root/build"
 kestrune_display
 . "$root/scripts/wine-env.sh"
 kestrune_wine_ready
+# One desktop for every test, which the tests' programs find there (see
+# tests/hold/KeepDesktop.cpp); the server's end below ends it.
+kestrune_pin wine "$KESTRUNE_BUILD/tests/kestrune_keep_desktop.exe" </dev/null >/dev/null 2>&1 &
+for _ in $(seq 300); do
+  pgrep -f 'explorer.exe /desktop' >/dev/null && break
+  sleep 0.1
+done
 cd "$KESTRUNE_BUILD"
 ctest --output-on-failure --timeout 600 || status=$?
 wineserver -k 2>/dev/null || true
