@@ -149,8 +149,10 @@ TEST(ThoroughCheck, StopEndsALongRunAndKeepsItsList) {
     // Listed only if the run goes on to its last pass.
     fixture.Write(L"archiv\\zuletzt.bmp", "bad");
     // Many whole photos below, each read whole: hard links of one, which take no room.
+    // Enough that the run, on one processor, lasts well past its first seconds
+    // (1.7 GB of scan data), so that the stop comes while it is under way.
     const std::wstring original = fixture.Write(L"archiv\\fotos\\0.jpg", photo);
-    if (!MakeHardLinks(original, 19999)) GTEST_SKIP() << "no hard links here";
+    if (!MakeHardLinks(original, 39999)) GTEST_SKIP() << "no hard links here";
     RunningProgram program;
     ASSERT_TRUE(TickThorough(program));
     ASSERT_TRUE(program.StartCheck(fixture.Path() + L"archiv"));
@@ -160,7 +162,7 @@ TEST(ThoroughCheck, StopEndsALongRunAndKeepsItsList) {
     ASSERT_TRUE(WaitUntil([&] {
         shown = WindowText(program.Window());
         return shown.starts_with(L"Kestrune – ") && shown.find(L" % · ") != std::wstring::npos &&
-               shown.find(L" von 20.021 Dateien · noch ") != std::wstring::npos;
+               shown.find(L" von 40.021 Dateien · noch ") != std::wstring::npos;
     }, 2 * kStepTimeoutMs)) << std::string(shown.begin(), shown.end());
     EXPECT_EQ(program.Text(ids::Button1), L"Prüfung abbrechen");
     EXPECT_TRUE(program.Enabled(ids::Button1));
