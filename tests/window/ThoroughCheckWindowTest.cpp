@@ -150,7 +150,7 @@ TEST(ThoroughCheck, StopEndsALongRunAndKeepsItsList) {
     fixture.Write(L"archiv\\zuletzt.bmp", "bad");
     // Many whole photos below, each read whole: hard links of one, which take no room.
     // Enough that the run, on one processor, lasts well past its first seconds
-    // (1.7 GB of scan data), so that the stop comes while it is under way.
+    // (1.7 GB of photos), so that the stop comes while it is under way.
     const std::wstring original = fixture.Write(L"archiv\\fotos\\0.jpg", photo);
     if (!MakeHardLinks(original, 39999)) GTEST_SKIP() << "no hard links here";
     RunningProgram program;
