@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build python3
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
-  libz-mingw-w64-dev
+  libz-mingw-w64-dev libxxhash-dev
+  dpkg-dev debian-archive-keyring xz-utils tcl gcc libc6-dev make
   googletest libjpeg-turbo-progs
   clang libclang-rt-14-dev zlib1g-dev
   wine wine64 fonts-wine

@@ -2,9 +2,10 @@
 """Proves the release package reproducible: both programs are built a second time
 in another folder, both builds are packaged, and the executables and the zips
 must match byte for byte; the executables carry no time, the zip's entries the
-commit's time, in a fixed order with fixed attributes.
+commit's time, in a fixed order with fixed attributes. The second build takes
+SQLite's amalgamation from the first build's SQLITE_FOLDER instead of fetching it again.
 
-    check_release.py SOURCE_FOLDER BUILD_FOLDER BUILD_TYPE TOOLCHAIN_FILE
+    check_release.py SOURCE_FOLDER BUILD_FOLDER BUILD_TYPE TOOLCHAIN_FILE SQLITE_FOLDER
 """
 import hashlib
 import os
@@ -17,7 +18,7 @@ import time
 import unittest
 import zipfile
 
-SOURCE, BUILD, BUILD_TYPE, TOOLCHAIN = sys.argv[1:5]
+SOURCE, BUILD, BUILD_TYPE, TOOLCHAIN, SQLITE = sys.argv[1:6]
 EXECUTABLES = ["Kestrune.exe", "KestruneKonsole.exe"]
 ENTRIES = EXECUTABLES + ["LIESMICH.txt", "LICENSE.txt", "SHA256SUMS.txt"]
 
@@ -72,7 +73,8 @@ class Release(unittest.TestCase):
         # Another folder, so that a build path in the executable would show.
         rebuild = os.path.join(cls.work, "another-build")
         subprocess.run(["cmake", "-S", SOURCE, "-B", rebuild, "-G", "Ninja", f"-DCMAKE_TOOLCHAIN_FILE={TOOLCHAIN}",
-                        f"-DCMAKE_BUILD_TYPE={BUILD_TYPE}"], check=True, stdout=subprocess.DEVNULL)
+                        f"-DCMAKE_BUILD_TYPE={BUILD_TYPE}", f"-DKESTRUNE_SQLITE_DIR={SQLITE}"],
+                       check=True, stdout=subprocess.DEVNULL)
         subprocess.run(["cmake", "--build", rebuild, "--target", "Kestrune", "KestruneKonsole"], check=True,
                        stdout=subprocess.DEVNULL)
         cls.path, cls.zip = package(BUILD, os.path.join(cls.work, "first"))
