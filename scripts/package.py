@@ -54,9 +54,10 @@ def entries(build, version_text):
     for name in ("Kestrune.exe", "KestruneKonsole.exe"):
         with open(os.path.join(build, name), "rb") as f:
             programs.append((name, f.read()))
-    # The program's licence, then the licence of zlib, which both programs contain.
+    # The program's licence, then those of zlib, SQLite and xxHash, which both programs contain.
     texts = []
-    for path in ("LICENSE", os.path.join("res", "ZlibLicence.txt")):
+    for path in ("LICENSE", os.path.join("res", "ZlibLicence.txt"), os.path.join("res", "SqliteLicence.txt"),
+                 os.path.join("res", "XxhashLicence.txt")):
         with open(os.path.join(ROOT, path), encoding="utf-8") as f:
             texts.append(f.read().strip("\n"))
     licence = windows_text("\n\n\n".join(texts) + "\n")

@@ -126,6 +126,10 @@ class Release(unittest.TestCase):
             self.assertIn(b"MIT License\r\n", licence)
             self.assertIn(b"zlib\r\n", licence)
             self.assertIn(b"Jean-loup Gailly and Mark Adler", licence)
+            self.assertIn(b"SQLite\r\n", licence)
+            self.assertIn(b"May you do good and not evil.", licence)
+            self.assertIn(b"xxHash\r\n", licence)
+            self.assertIn(b"Copyright (C) 2012-2020 Yann Collet", licence)
             sums = archive.read("SHA256SUMS.txt").decode("ascii").splitlines()
             self.assertEqual([line.split("  ")[1] for line in sums], ENTRIES[:-1])
             for line in sums:
