@@ -29,6 +29,7 @@ private:
         DeclaredPart part;
         uint8_t share;
         std::wstring detail;
+        uint64_t wholeSince;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {

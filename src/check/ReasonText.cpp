@@ -1,5 +1,7 @@
 #include "check/ReasonText.h"
 
+#include <windows.h>
+
 namespace kestrune {
 
 namespace {
@@ -47,9 +49,23 @@ std::wstring WithSystemText(const wchar_t* sentence, const std::wstring& systemT
 // "40 %", with a space that does not break before the sign.
 std::wstring Share(const Verdict& verdict) { return std::to_wstring(verdict.share) + L"\u00A0%"; }
 
-}  // namespace
+// " (zuletzt unversehrt am 03.05.2026)", the day in the time zone of this computer; empty without a day.
+std::wstring LastSeenWhole(uint64_t wholeSince) {
+    if (wholeSince == 0) return {};
+    FILETIME utc{static_cast<DWORD>(wholeSince), static_cast<DWORD>(wholeSince >> 32)};
+    SYSTEMTIME universal;
+    SYSTEMTIME local;
+    if (!FileTimeToSystemTime(&utc, &universal) || !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
+        return {};
+    const auto digits = [](unsigned value, size_t count) {
+        std::wstring text = std::to_wstring(value);
+        return text.size() < count ? std::wstring(count - text.size(), L'0') + text : text;
+    };
+    return L" (zuletzt unversehrt am " + digits(local.wDay, 2) + L"." + digits(local.wMonth, 2) + L"." +
+           digits(local.wYear, 4) + L")";
+}
 
-std::wstring ReasonText(const Verdict& verdict) {
+std::wstring FindingText(const Verdict& verdict) {
     switch (verdict.finding) {
         case Finding::Passes: return {};
         case Finding::CannotOpen: return WithSystemText(L"Kann nicht geöffnet werden", verdict.detail);
@@ -78,8 +94,16 @@ std::wstring ReasonText(const Verdict& verdict) {
         case Finding::PaletteIndexOutside:
             return L"Bildpunkte mit Farben außerhalb der Palette ab etwa " + Share(verdict) + L" des Bildes";
         case Finding::PixelsPastEnd: return L"Die Bilddaten ergeben mehr Bildpunkte, als das Bild hat";
+        case Finding::ImageDataChanged: return L"Bilddaten verändert, ohne dass die Datei gespeichert wurde";
     }
     return {};
+}
+
+}  // namespace
+
+std::wstring ReasonText(const Verdict& verdict) {
+    if (verdict.Passes()) return {};
+    return FindingText(verdict) + LastSeenWhole(verdict.wholeSince);
 }
 
 }  // namespace kestrune

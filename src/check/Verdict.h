@@ -45,6 +45,9 @@ enum class Finding : uint8_t {
     StructureDamaged,  // blocks, chunks or header fields against the format's rules; detail: which
     PaletteIndexOutside,  // a pixel names a colour past the palette
     PixelsPastEnd,        // a GIF frame's codes yield more pixels than the frame has
+
+    // Found against the catalog of checksums that an earlier thorough run kept.
+    ImageDataChanged,  // image data other than recorded, while the last write time is not
 };
 
 // The end check's answer on one file: whether it passes, and if not, why.
@@ -54,6 +57,9 @@ struct Verdict {
     DeclaredPart part{};
     uint8_t share = 0;
     std::wstring detail;
+    // When a catalog of checksums last saw the file whole, in 100 ns ticks
+    // since 1601 (UTC); 0 where none did.
+    uint64_t wholeSince = 0;
 
     bool Passes() const { return finding == Finding::Passes; }
 };

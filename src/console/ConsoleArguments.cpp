@@ -8,13 +8,17 @@ const wchar_t kConsoleUsage[] =
     L"Prüft die Enden der JPEG-, GIF-, PNG- und BMP-Dateien eines Ordners und\r\n"
     L"nennt jede möglicherweise fehlerhafte Datei, eine je Zeile.\r\n"
     L"\r\n"
-    L"KestruneKonsole ORDNER [/O] [/V] [/G] [/L:DATEI]\r\n"
+    L"KestruneKonsole ORDNER [/O] [/V] [/P] [/G] [/L:DATEI]\r\n"
     L"\r\n"
     L"  ORDNER    der Ordner, der samt Unterordnern geprüft wird\r\n"
     L"  /O        ohne Unterordner\r\n"
     L"  /V        prüft gründlich: liest jede Datei, deren Enden stimmen,\r\n"
     L"            ganz und prüft ihre Bilddaten; findet Schäden im Bild,\r\n"
-    L"            dauert länger\r\n"
+    L"            dauert länger; liegt im Ordner oder darüber ein\r\n"
+    L"            Prüfsummenkatalog, vergleicht es jede Datei mit ihm\r\n"
+    L"  /P        wie /V, und merkt sich die Prüfsummen jeder unversehrten\r\n"
+    L"            Datei in einem Katalog im Ordner (Kestrune-Prüfsummen.db):\r\n"
+    L"            eine spätere Prüfung findet jedes veränderte Bit\r\n"
     L"  /G        nennt hinter jeder Datei, durch einen Tabulator getrennt,\r\n"
     L"            den Grund, aus dem sie verdächtig ist\r\n"
     L"  /L:DATEI  schreibt die Liste in DATEI, wie \"Liste speichern\" es tut,\r\n"
@@ -50,6 +54,9 @@ ConsoleArguments ParseConsoleArguments(const std::vector<std::wstring>& argument
             parsed.includeSubfolders = false;
         } else if (option == L"V") {
             parsed.thorough = true;
+        } else if (option == L"P") {
+            parsed.thorough = true;
+            parsed.keepChecksums = true;
         } else if (option == L"G") {
             parsed.withReasons = true;
         } else if (option.starts_with(L"L:")) {

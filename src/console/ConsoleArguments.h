@@ -13,6 +13,8 @@ struct ConsoleArguments {
     bool includeSubfolders = true;
     // Each file whose ends pass is read whole and its image data checked.
     bool thorough = false;
+    // A thorough run keeps a catalog of checksums in the folder, where none is kept there or above.
+    bool keepChecksums = false;
     // Where the list is saved instead of being written to standard output; empty for none.
     std::wstring listFile;
     // Each listed file is followed by a tab and the reason it is listed.
@@ -30,6 +32,7 @@ public:
 // which start with "/" or "-", in any case, and may stand anywhere:
 //   /O        leave out the subfolders
 //   /V        check thoroughly
+//   /P        check thoroughly and keep checksums
 //   /L:FILE   save the list to FILE
 //   /G        give each listed file's reason
 //   /?        the usage text

@@ -9,8 +9,9 @@
 namespace kestrune {
 
 ConsoleCheckRunHost::ConsoleCheckRunHost(std::wstring folder, bool includeSubfolders, CheckDepth depth,
-                                         ConsoleListing listing)
-    : folder_(std::move(folder)), includeSubfolders_(includeSubfolders), depth_(depth), listing_(listing),
+                                         ConsoleListing listing, CatalogUse checksums)
+    : folder_(std::move(folder)), includeSubfolders_(includeSubfolders), depth_(depth), checksums_(checksums),
+      listing_(listing),
       showsList_(listing != ConsoleListing::None && output_.IsConsole()), progress_(GetTickCount64()) {}
 
 void ConsoleCheckRunHost::ClearSuspects() {
@@ -33,12 +34,19 @@ void ConsoleCheckRunHost::ProcessPendingEvents() {
     if (errors_.IsConsole() && GetTickCount64() - progressAt_ >= kProgressMs) ShowProgress();
 }
 
+void ConsoleCheckRunHost::Warn(const std::wstring& text) {
+    EraseProgress();
+    errors_.WriteText(text + L"\r\n");
+}
+
 void ConsoleCheckRunHost::Finish() {
     WriteShown();
-    if (!errors_.IsConsole()) return;
-    finished_ = true;
-    ShowProgress();
-    errors_.WriteText(L"\r\n");
+    if (errors_.IsConsole()) {
+        finished_ = true;
+        ShowProgress();
+        errors_.WriteText(L"\r\n");
+    }
+    if (!catalogSaw_.empty()) errors_.WriteText(catalogSaw_ + L"\r\n");
 }
 
 void ConsoleCheckRunHost::WriteShown() {

@@ -25,21 +25,27 @@ enum class ConsoleListing {
 // standard error is a console it shows the count of checked and suspect
 // files in place, at most five times a second; in a thorough run also the
 // bytes read, and once the run is counted the share done and the time left
-// until it ends.
+// until it ends. What a catalog of checksums saw is its last line.
 class ConsoleCheckRunHost : public CheckRunHost {
 public:
     static constexpr uint64_t kProgressMs = 200;
 
-    ConsoleCheckRunHost(std::wstring folder, bool includeSubfolders, CheckDepth depth, ConsoleListing listing);
+    ConsoleCheckRunHost(std::wstring folder, bool includeSubfolders, CheckDepth depth, ConsoleListing listing,
+                        CatalogUse checksums = CatalogUse::None);
 
     std::wstring SourceFolderText() override { return folder_; }
     void SetSourceFolderText(const std::wstring& text) override { folder_ = text; }
     bool IncludeSubfolders() override { return includeSubfolders_; }
     CheckDepth Depth() override { return depth_; }
+    CatalogUse Checksums() override { return checksums_; }
     void ClearSuspects() override;
     void AppendSuspect(const std::wstring& path, const Verdict& verdict) override;
     void FileChecked(uint64_t bytesRead) override { progress_.FileChecked(bytesRead); }
     void CountKnown(uint64_t files, uint64_t bytes) override { progress_.CountKnown(RunTotal{files, bytes}); }
+    // On its own line of standard error.
+    void Warn(const std::wstring& text) override;
+    // Standard error ends with it.
+    void CatalogSaw(const std::wstring& summary) override { catalogSaw_ = summary; }
     void ProcessPendingEvents() override;
     void DisableInputs() override {}
     void EnableInputs() override {}
@@ -60,6 +66,7 @@ private:
     std::wstring folder_;
     bool includeSubfolders_;
     CheckDepth depth_;
+    CatalogUse checksums_;
     ConsoleListing listing_;
     bool showsList_;
     std::vector<std::wstring> suspects_;
@@ -68,6 +75,7 @@ private:
     std::wstring unshown_;
     RunProgress progress_;
     bool finished_ = false;
+    std::wstring catalogSaw_;
     uint64_t progressAt_ = 0;
     size_t progressLength_ = 0;
 };

@@ -40,8 +40,10 @@ int CheckFolder(const ConsoleArguments& arguments) {
     const ConsoleListing listing = arguments.withReasons ? ConsoleListing::PathsWithReasons
                                    : toFile              ? ConsoleListing::None
                                                          : ConsoleListing::Paths;
+    // A thorough run compares with the catalog kept in the folder or above it, without being asked.
+    const CatalogUse checksums = arguments.keepChecksums ? CatalogUse::Keep : CatalogUse::WhereKept;
     ConsoleCheckRunHost host(arguments.folder, arguments.includeSubfolders,
-                             arguments.thorough ? CheckDepth::Thorough : CheckDepth::Quick, listing);
+                             arguments.thorough ? CheckDepth::Thorough : CheckDepth::Quick, listing, checksums);
     RunCheck(host);
     host.Finish();
     // The list file holds the paths alone, whatever the output shows.

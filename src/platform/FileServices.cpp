@@ -33,6 +33,12 @@ int64_t File::Size() const {
     return size.QuadPart;
 }
 
+uint64_t File::LastWriteTime() const {
+    FILETIME written;
+    if (!GetFileTime(handle_.Get(), nullptr, nullptr, &written)) throw Error(SystemErrorText(GetLastError()));
+    return uint64_t{written.dwHighDateTime} << 32 | written.dwLowDateTime;
+}
+
 void File::Seek(int64_t offset) {
     if (offset < 0) return;
     LARGE_INTEGER distance;
@@ -53,6 +59,13 @@ size_t File::Read(void* buffer, size_t count) {
 bool FileExists(const std::wstring& path) {
     const DWORD attributes = Attributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool OnNetwork(const std::wstring& path) {
+    if (path.starts_with(L"\\\\")) return true;
+    if (path.size() < 2 || path[1] != L':') return false;
+    const wchar_t root[] = {path[0], L':', L'\\', L'\0'};
+    return GetDriveTypeW(root) == DRIVE_REMOTE;
 }
 
 bool FolderExists(const std::wstring& path) {

@@ -19,6 +19,8 @@ public:
     static std::optional<File> TryOpenToRead(const std::wstring& path, unsigned long* failure = nullptr);
 
     int64_t Size() const override;
+    // The last write, in 100 ns ticks since 1601 (UTC).
+    uint64_t LastWriteTime() const;
     void Seek(int64_t offset) override;
     size_t Read(void* buffer, size_t count) override;
 
@@ -28,6 +30,10 @@ private:
 };
 
 bool FileExists(const std::wstring& path);
+// Whether a path lies on a share of the network, where asking for a name
+// that is not there may take seconds: a "\\server\share" path, or a drive
+// letter that the system maps to a share.
+bool OnNetwork(const std::wstring& path);
 bool FolderExists(const std::wstring& path);
 
 // Creates a folder and every missing folder above it. One trailing "\" is

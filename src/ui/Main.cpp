@@ -48,7 +48,7 @@ class WindowCheckRunHost : public CheckRunHost {
 public:
     static constexpr uint64_t kScrollBarMs = 200;
 
-    explicit WindowCheckRunHost(TMainForm& form) : form_(form), drawing_(form.ListBox1) {}
+    explicit WindowCheckRunHost(TMainForm& form) : form_(form), drawing_(form.ListBox1) { form_.SetCaption(kCaption); }
     ~WindowCheckRunHost() override {
         if (!shownAmount_.empty()) form_.SetCaption(kCaption);
     }
@@ -61,6 +61,13 @@ public:
     CheckDepth Depth() override {
         thorough_ = form_.CheckBox2.Checked();
         return thorough_ ? CheckDepth::Thorough : CheckDepth::Quick;
+    }
+    CatalogUse Checksums() override { return form_.CheckBox3.Checked() ? CatalogUse::Keep : CatalogUse::None; }
+    void Warn(const std::wstring& text) override { ShowBox(text, Application.Title().c_str(), MB_ICONWARNING); }
+    // Stays in the caption until the next run.
+    void CatalogSaw(const std::wstring& summary) override {
+        form_.SetCaption(Application.Title() + L" – " + summary);
+        shownAmount_.clear();
     }
     void FileChecked(uint64_t bytesRead) override { progress_.FileChecked(bytesRead); }
     void CountKnown(uint64_t files, uint64_t bytes) override { progress_.CountKnown(RunTotal{files, bytes}); }
@@ -204,6 +211,10 @@ TMainForm::TMainForm() {
     ToolTip2.AddRelayed(ListBox1.Handle(), L"");
     ListBox1.onMouse = [this](const MSG& mouse) { ToolTip2.Relay(mouse); };
     ListBox1.onHover = [this](int entry) { ListBox1Hover(entry); };
+    CheckBox2.onClick = [this] { CheckBox2Click(); };
+    CheckBox3.onClick = [this] { CheckBox3Click(); };
+    Edit1.onChange = [this] { Edit1Change(); };
+    Edit1.onLeave = [this] { Edit1Exit(); };
     DpiChanged();
     CheckBox1.SetChecked(true);
     SetDefaultButtonId(ids::Button5);
@@ -245,7 +256,7 @@ void TMainForm::DpiChanged() {
 
 void TMainForm::SetInputsEnabled(bool enabled) {
     for (TControl* input : std::initializer_list<TControl*>{&Button1, &Button2, &Button3, &Button4, &Button5,
-                                                            &Button6, &CheckBox1, &CheckBox2})
+                                                            &Button6, &CheckBox1, &CheckBox2, &CheckBox3})
         input->SetEnabled(enabled);
     // Nothing is dropped onto the fields while they wait for a long action.
     AcceptDroppedFiles(enabled);
@@ -256,6 +267,8 @@ void TMainForm::DisableInputs() { SetInputsEnabled(false); }
 
 void TMainForm::CheckAtStart(const std::wstring& path) {
     Edit1.SetText(FolderFieldText(path));
+    // The run starts before Edit1 could lose the focus, which a folder on the network waits for.
+    FollowKeptChecksums();
     Button1.PostClick();
 }
 
@@ -282,6 +295,45 @@ void TMainForm::OfferStop(std::function<void()> stop) {
     FButton1Text = Button1.Text();
     Button1.SetText(L"Prüfung abbrechen");
     Button1.SetEnabled(true);
+}
+
+// Only a run that reads every byte can keep checksums.
+void TMainForm::CheckBox2Click() {
+    FBeforeChecksums.reset();
+    if (!CheckBox2.Checked()) CheckBox3.SetChecked(false);
+}
+
+void TMainForm::CheckBox3Click() {
+    FBeforeChecksums.reset();
+    if (CheckBox3.Checked()) CheckBox2.SetChecked(true);
+}
+
+// A folder typed on the network is looked at once it is typed, as each look
+// at a name not there may take seconds.
+void TMainForm::Edit1Change() {
+    if (GetFocus() == Edit1.Handle() && OnNetwork(Edit1.Text())) return;
+    FollowKeptChecksums();
+}
+
+void TMainForm::Edit1Exit() { FollowKeptChecksums(); }
+
+void TMainForm::FollowKeptChecksums() {
+    // A run has read the boxes at its start; the folder text it writes back changes nothing.
+    if (!CheckBox3.Enabled()) return;
+    const std::optional<std::wstring> kept = ChecksumsFolderFor(Edit1.Text());
+    const bool same = kept && FChecksumsFolder ? SameNameIgnoringCase(*kept, *FChecksumsFolder) : kept == FChecksumsFolder;
+    // The boxes follow a new catalog, or its going; otherwise the user's choice stands.
+    if (same) return;
+    FChecksumsFolder = kept;
+    if (kept) {
+        if (!FBeforeChecksums) FBeforeChecksums.emplace(CheckBox2.Checked(), CheckBox3.Checked());
+        CheckBox2.SetChecked(true);
+        CheckBox3.SetChecked(true);
+    } else if (FBeforeChecksums) {
+        CheckBox2.SetChecked(FBeforeChecksums->first);
+        CheckBox3.SetChecked(FBeforeChecksums->second);
+        FBeforeChecksums.reset();
+    }
 }
 
 void TMainForm::ClearSuspects() {

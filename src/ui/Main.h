@@ -11,7 +11,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrune {
@@ -27,6 +29,9 @@ public:
     TCheckBox CheckBox1;
     // Off: each file is judged by its ends. On: also by its image data.
     TCheckBox CheckBox2;
+    // On: a thorough run keeps the checksums of what it found whole in a
+    // catalog in the folder, or in the one kept above it, and compares with them.
+    TCheckBox CheckBox3;
     TButton Button1;
     TGroupBox GroupBox2;
     TListBox ListBox1;
@@ -63,6 +68,10 @@ public:
     void Button8Click();
 
     void ListBox1Hover(int entry);
+    void CheckBox2Click();
+    void CheckBox3Click();
+    void Edit1Change();
+    void Edit1Exit();
 
     void DisableInputs();
     // Also takes back an offer to stop.
@@ -96,6 +105,9 @@ private:
     void SetInputsEnabled(bool enabled);
     std::vector<std::wstring> Entries() const;
     void RemoveSelectedEntry(int selected);
+    // Ticks the boxes that keep checksums where the folder in Edit1 has a
+    // catalog; where it has none, gives back what that tick changed.
+    void FollowKeptChecksums();
 
     std::unique_ptr<Fonts> fonts_;
     std::wstring FInitialFolder;
@@ -104,6 +116,10 @@ private:
     // While a run may be stopped: what a click on Button1 does, and the text it had before.
     std::function<void()> FStopRun;
     std::wstring FButton1Text;
+    // The folder of the catalog found for Edit1 when the boxes last followed it.
+    std::optional<std::wstring> FChecksumsFolder;
+    // What CheckBox2 and CheckBox3 showed before they were ticked for a catalog, until the user changes them.
+    std::optional<std::pair<bool, bool>> FBeforeChecksums;
 };
 
 extern TMainForm* MainForm;

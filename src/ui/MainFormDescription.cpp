@@ -15,13 +15,16 @@ TControl& Slot(TMainForm& form) {
 
 constexpr int kWindow = -1;
 constexpr int kGroup1 = 0;
-constexpr int kGroup2 = 6;
-constexpr int kGroup4 = 12;
-constexpr int kGroup3 = 16;
+constexpr int kGroup2 = 7;
+constexpr int kGroup4 = 13;
+constexpr int kGroup3 = 17;
 
 constexpr wchar_t kFolderHint[] = L"Ordner auswählen";
 constexpr wchar_t kThoroughHint[] =
     L"Liest jede Datei ganz und prüft ihre Bilddaten: findet Schäden im Bild, dauert länger";
+constexpr wchar_t kChecksumsHint[] =
+    L"Merkt sich die Prüfsummen jeder unversehrten Datei im Ordner: eine spätere gründliche Prüfung findet jedes "
+    L"veränderte Bit und liest unveränderte Dateien nur noch";
 
 // The folder buttons show the program's open-folder symbol; their text stays
 // "1", so their tooltip and their name for screen readers say what they do.
@@ -29,8 +32,9 @@ const ControlDescription kControls[] = {
     {Slot<&TMainForm::GroupBox1>, kWindow, {8, 8, 617, 89, L"Ordner angeben", ids::GroupBox1}, FontRole::Form, nullptr, false},
     {Slot<&TMainForm::Edit1>, kGroup1, {16, 32, 361, 21, L"", ids::Edit1}, FontRole::Form, nullptr, false},
     {Slot<&TMainForm::Button5>, kGroup1, {384, 32, 27, 25, L"1", ids::Button5}, FontRole::Form, &TMainForm::Button5Click, true, KESTRUNE_FOLDER_ICON, kFolderHint},
-    {Slot<&TMainForm::CheckBox1>, kGroup1, {16, 56, 209, 17, L"Unterordner miteinbeziehen", ids::CheckBox1}, FontRole::Form, nullptr, false},
-    {Slot<&TMainForm::CheckBox2>, kGroup1, {232, 56, 145, 17, L"Gründlich prüfen", ids::CheckBox2}, FontRole::Form, nullptr, false, 0, kThoroughHint},
+    {Slot<&TMainForm::CheckBox1>, kGroup1, {16, 56, 161, 17, L"Unterordner miteinbeziehen", ids::CheckBox1}, FontRole::Form, nullptr, false},
+    {Slot<&TMainForm::CheckBox2>, kGroup1, {184, 56, 105, 17, L"Gründlich prüfen", ids::CheckBox2}, FontRole::Form, nullptr, false, 0, kThoroughHint},
+    {Slot<&TMainForm::CheckBox3>, kGroup1, {296, 56, 121, 17, L"Prüfsummen merken", ids::CheckBox3}, FontRole::Form, nullptr, false, 0, kChecksumsHint},
     {Slot<&TMainForm::Button1>, kGroup1, {432, 48, 169, 25, L"Dateien überprüfen ...", ids::Button1}, FontRole::Form, &TMainForm::Button1Click, false},
 
     {Slot<&TMainForm::GroupBox2>, kWindow, {8, 104, 617, 225, L"Mögliche fehlerhafte Dateien", ids::GroupBox2}, FontRole::Form, nullptr, false},

@@ -12,6 +12,7 @@ enum : int {
     Edit2,
     CheckBox1 = 301,
     CheckBox2,
+    CheckBox3,
     ListBox1 = 401,
     Button1 = 501,
     Button2,

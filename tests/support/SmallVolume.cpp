@@ -22,6 +22,10 @@ int SmallVolume::RunShell(const std::string& command, const wchar_t* statusName)
     return RunUnixShell(command, path_.substr(0, path_.size() - 1) + L"." + statusName);
 }
 
+bool SmallVolume::MakeReadOnly() const {
+    return mounted_ && RunShell("mount -o remount,ro '" + unixPath_ + "'", L"read-only") == 0;
+}
+
 void SmallVolume::Fill() const {
     HANDLE file = CreateFileW((path_ + L"fill").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;

@@ -22,6 +22,8 @@ public:
     const std::wstring& Path() const { return path_; }
     // Fills the volume to its last byte with one file, "fill", in its root.
     void Fill() const;
+    // Mounts it again for reading only; false where that fails.
+    [[nodiscard]] bool MakeReadOnly() const;
 
 private:
     // Runs a shell command and waits for its exit status, which passes through a file beside the volume.

@@ -41,30 +41,45 @@ public:
     uint64_t bytesRead = 0;
     std::vector<RunTotal> counts;
     Entries suspects;
+    std::vector<Verdict> verdicts;
+    CatalogUse checksums = CatalogUse::None;
+    std::vector<std::wstring> warnings;
+    std::vector<std::wstring> catalogSaw;
     int disabled = 0;
     int enabled = 0;
     bool locked = false;
     int eventRounds = 0;
     bool refuseAppend = false;
     std::function<void(FakeHost&)> onAppend;
+    std::function<void(FakeHost&)> onEvents;
 
     std::wstring SourceFolderText() override { return source; }
     void SetSourceFolderText(const std::wstring& text) override { source = text; }
     bool IncludeSubfolders() override { return subfolders; }
     CheckDepth Depth() override { return depth; }
+    CatalogUse Checksums() override { return checksums; }
+    void Warn(const std::wstring& text) override { warnings.push_back(text); }
+    void CatalogSaw(const std::wstring& summary) override { catalogSaw.push_back(summary); }
     void FileChecked(uint64_t bytes) override {
         ++filesChecked;
         bytesRead += bytes;
     }
     void CountKnown(uint64_t files, uint64_t bytes) override { counts.push_back(RunTotal{files, bytes}); }
-    void ClearSuspects() override { suspects.clear(); }
-    void AppendSuspect(const std::wstring& path, const Verdict&) override {
+    void ClearSuspects() override {
+        suspects.clear();
+        verdicts.clear();
+    }
+    void AppendSuspect(const std::wstring& path, const Verdict& verdict) override {
         EXPECT_TRUE(locked) << "appended while the inputs were unlocked";
         if (refuseAppend) throw Error(L"Zeile kann nicht eingefügt werden");
         suspects.push_back(path);
+        verdicts.push_back(verdict);
         if (onAppend) onAppend(*this);
     }
-    void ProcessPendingEvents() override { ++eventRounds; }
+    void ProcessPendingEvents() override {
+        ++eventRounds;
+        if (onEvents) onEvents(*this);
+    }
     void DisableInputs() override {
         ++disabled;
         locked = true;
@@ -446,6 +461,82 @@ TEST(CheckedAmount, GroupsTheFilesAndGivesTheBytesInTenthsOfTheirUnit) {
         {1, uint64_t{1} << 62, L"1 Datei, 4.096,0 PB geprüft"},
     };
     for (const auto& c : cases) EXPECT_EQ(CheckedAmountText(c.files, c.bytes), c.text) << c.files << " " << c.bytes;
+}
+
+FILETIME WrittenAt(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+}
+
+// Writes bytes over a file and gives it back its last write time, as a
+// flipped bit on a disk or a tagging tool that keeps the time leaves it.
+void RewriteKeepingTime(const TempFolder& temp, const std::wstring& name, const std::string& bytes) {
+    const FILETIME written = WrittenAt(temp.Path() + name);
+    const std::wstring path = temp.Write(name, bytes);
+    const HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    SetFileTime(file, nullptr, nullptr, &written);
+    CloseHandle(file);
+}
+
+// A thorough run with a catalog records what it finds whole; the next run
+// finds those files unchanged, and lists one whose image data changed while
+// its time stayed, though it decodes, with the day it was last seen whole.
+TEST(CatalogRun, KeepsWhatItFoundWholeAndListsWhatChangedUnsaved) {
+    const std::string photo(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline);
+    TempFolder temp;
+    temp.Write(L"a.jpg", photo);
+    temp.Write(L"Urlaub\\b.jpg", photo);
+    temp.Write(L"broken.jpg", kBad);
+    FakeHost host;
+    host.source = temp.Path();
+    host.depth = CheckDepth::Thorough;
+    host.checksums = CatalogUse::Keep;
+    EXPECT_EQ(RunAndCheckLock(host), (Entries{temp.Path() + L"broken.jpg"}));
+    EXPECT_EQ(host.catalogSaw,
+              std::vector<std::wstring>{L"0 Dateien mit den Prüfsummen verglichen, 2 neu aufgenommen, 0 verändert"});
+
+    std::string otherTables = photo;
+    otherTables[otherTables.find("\xFF\xDB") + 10] ^= 1;  // another picture, which decodes as well
+    RewriteKeepingTime(temp, L"Urlaub\\b.jpg", otherTables);
+    host.checksums = CatalogUse::WhereKept;
+    host.catalogSaw.clear();
+    EXPECT_EQ(RunAndCheckLock(host), (Entries{temp.Path() + L"broken.jpg", temp.Path() + L"Urlaub\\b.jpg"}));
+    ASSERT_EQ(host.verdicts.size(), 2u);
+    EXPECT_EQ(host.verdicts[1].finding, Finding::ImageDataChanged);
+    EXPECT_NE(host.verdicts[1].wholeSince, 0u);
+    EXPECT_EQ(host.catalogSaw,
+              std::vector<std::wstring>{L"2 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 1 verändert"});
+    EXPECT_TRUE(host.warnings.empty());
+}
+
+// Stopped early (the window closed, "Prüfung abbrechen"), a run keeps every
+// record it made, though it had not yet written them for good.
+TEST(CatalogRun, AStoppedRunKeepsEveryRecordItMade) {
+    const std::string photo(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline);
+    TempFolder temp;
+    for (int i = 0; i < 600; ++i) temp.Write(std::to_wstring(i) + L".jpg", photo);
+    FakeHost host;
+    host.source = temp.Path();
+    host.depth = CheckDepth::Thorough;
+    host.checksums = CatalogUse::Keep;
+    host.onEvents = [](FakeHost& h) {
+        if (h.filesChecked >= 30) throw Abort();
+    };
+    EXPECT_THROW(RunCheck(host), Abort);
+    ASSERT_GE(host.filesChecked, 30u);
+    ASSERT_LT(host.filesChecked, 600u);
+
+    FakeHost again;
+    again.source = temp.Path();
+    again.depth = CheckDepth::Thorough;
+    again.checksums = CatalogUse::WhereKept;
+    RunAndCheckLock(again);
+    ASSERT_EQ(again.catalogSaw.size(), 1u);
+    const uint64_t compared = std::stoull(again.catalogSaw[0]);
+    EXPECT_GE(compared, host.filesChecked) << again.catalogSaw[0];
+    EXPECT_LT(compared, 600u) << again.catalogSaw[0];
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "check/run/CheckRun.h"
 
+#include "check/catalog/CatalogFile.h"
+#include "check/run/CheckedAmount.h"
 #include "check/run/CountingWalk.h"
 #include "check/run/EventPacer.h"
 #include "check/run/FileJudging.h"
@@ -8,6 +10,7 @@
 #include "platform/InputLock.h"
 #include "platform/PathText.h"
 
+#include <memory>
 #include <optional>
 
 namespace kestrune {
@@ -20,14 +23,25 @@ void RunCheck(CheckRunHost& host) {
 void RunCheck(CheckRunHost& host, ListingSource& listings) {
     if (host.SourceFolderText().empty()) return;
     const CheckDepth depth = host.Depth();
+    const CatalogUse checksums = depth == CheckDepth::Thorough ? host.Checksums() : CatalogUse::None;
     InputLock lock(host);
     host.SetSourceFolderText(IncludeTrailingDelimiter(host.SourceFolderText()));
     host.ClearSuspects();
     // A thorough run lasts long: what it will check is counted beside it, so the host can tell how far it is.
     std::optional<CountingWalk> count;
     if (depth == CheckDepth::Thorough) count.emplace(host.SourceFolderText(), host.IncludeSubfolders());
+    const std::unique_ptr<Catalog> catalog =
+        OpenCatalogFor(host.SourceFolderText(), checksums, [&](const std::wstring& text) { host.Warn(text); });
+    // What the catalog met on the workers' threads is said on the run's own.
+    const auto tellProblems = [&] {
+        if (!catalog) return;
+        if (std::optional<std::wstring> problem = catalog->TakeProblem()) host.Warn(*problem);
+    };
     EventPacer pacer(host);
-    if (count) pacer.BeforeEachRound([&] { count->ReportTo(host); });
+    if (count) pacer.BeforeEachRound([&] {
+        count->ReportTo(host);
+        tellProblems();
+    });
     auto scan = [&](FileJudging& judging) {
         for (size_t maskIndex = 0; maskIndex < kImageMasks.size(); ++maskIndex) {
             // Read anew each pass: a folder changed during the run counts from the next pass.
@@ -38,10 +52,17 @@ void RunCheck(CheckRunHost& host, ListingSource& listings) {
         QuickJudging judging(host, pacer);
         scan(judging);
     } else {
-        ThoroughJudging judging(host, pacer, ThoroughWorkerCount());
+        ThoroughJudging judging(host, pacer, ThoroughWorkerCount(), catalog.get());
         scan(judging);
         judging.Finish();
+        if (!catalog) return;
+        catalog->Close();
+        tellProblems();
+        const CatalogCounts seen = catalog->Counts();
+        host.CatalogSaw(CatalogSummaryText(seen.compared, seen.added, seen.changed));
     }
 }
+
+std::optional<std::wstring> ChecksumsFolderFor(const std::wstring& folderText) { return FindCatalogFolder(folderText); }
 
 }  // namespace kestrune

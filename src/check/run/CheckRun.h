@@ -3,6 +3,9 @@
 #include "check/run/CheckRunHost.h"
 #include "check/run/FolderListing.h"
 
+#include <optional>
+#include <string>
+
 namespace kestrune {
 
 // The check run behind "Dateien überprüfen ...": normalises the source folder
@@ -14,5 +17,10 @@ void RunCheck(CheckRunHost& host);
 
 // The same run with the folder names taken from the given source.
 void RunCheck(CheckRunHost& host, ListingSource& listings);
+
+// The folder of the catalog of checksums that a thorough run of the folder
+// compares with: the folder itself or the nearest above it that keeps one;
+// nothing where none does.
+std::optional<std::wstring> ChecksumsFolderFor(const std::wstring& folderText);
 
 }  // namespace kestrune

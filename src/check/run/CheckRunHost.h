@@ -2,6 +2,7 @@
 
 #include "check/ImageEnds.h"
 #include "check/Verdict.h"
+#include "check/catalog/CatalogFile.h"
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,8 @@ public:
     virtual bool IncludeSubfolders() = 0;
     // How deep each file is judged; asked once, at the start of the run, before the inputs are locked.
     virtual CheckDepth Depth() { return CheckDepth::Quick; }
+    // Which catalog of checksums a thorough run keeps and compares with; asked once, right after Depth.
+    virtual CatalogUse Checksums() { return CatalogUse::None; }
 
     virtual void ClearSuspects() = 0;
     // Raises "Zeile kann nicht eingefügt werden" when the list refuses the entry.
@@ -31,6 +34,13 @@ public:
     // files the run checks and their bytes; it comes in the run's own thread,
     // before the window next processes its events. Never in a quick run.
     virtual void CountKnown(uint64_t /*files*/, uint64_t /*bytes*/) {}
+    // Something the run says on its way that is no error, such as a catalog
+    // of checksums it cannot use as it should; in the run's own thread.
+    virtual void Warn(const std::wstring& /*text*/) {}
+    // Called once as a run with a catalog of checksums has judged every file:
+    // what the catalog saw, such as "1.234 Dateien mit den Prüfsummen
+    // verglichen, 56 neu aufgenommen, 2 verändert".
+    virtual void CatalogSaw(const std::wstring& /*summary*/) {}
 
     virtual void ProcessPendingEvents() = 0;
     virtual void DisableInputs() = 0;

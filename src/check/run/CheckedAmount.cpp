@@ -32,6 +32,11 @@ std::wstring CheckedAmountText(uint64_t files, uint64_t bytes) {
     return Grouped(files) + (files == 1 ? L" Datei, " : L" Dateien, ") + Bytes(bytes) + L" geprüft";
 }
 
+std::wstring CatalogSummaryText(uint64_t compared, uint64_t added, uint64_t changed) {
+    return Grouped(compared) + L" Dateien mit den Prüfsummen verglichen, " + Grouped(added) + L" neu aufgenommen, " +
+           Grouped(changed) + L" verändert";
+}
+
 std::wstring CheckedShareText(unsigned percent, uint64_t files, uint64_t countedFiles) {
     return std::to_wstring(percent) + L" % · " + Grouped(files) + L" von " + Grouped(countedFiles) +
            (countedFiles == 1 ? L" Datei" : L" Dateien");

@@ -14,6 +14,10 @@ std::wstring CheckedAmountText(uint64_t files, uint64_t bytes);
 // "37 % · 1.234 von 20.000 Dateien".
 std::wstring CheckedShareText(unsigned percent, uint64_t files, uint64_t countedFiles);
 
+// What a run's catalog of checksums saw, such as "1.234 Dateien mit den
+// Prüfsummen verglichen, 56 neu aufgenommen, 2 verändert".
+std::wstring CatalogSummaryText(uint64_t compared, uint64_t added, uint64_t changed);
+
 // The time a run still takes, rounded as a person says it: "noch weniger als
 // 1 Min." below a minute, then to the minute ("noch etwa 12 Min."), from an
 // hour on to ten minutes ("noch etwa 2 Std. 10 Min.") and from ten hours on

@@ -1,6 +1,7 @@
 #include "check/run/FileJudging.h"
 
 #include "check/ImageEnds.h"
+#include "check/run/CatalogJudging.h"
 
 #include <memory>
 #include <optional>
@@ -21,12 +22,17 @@ void List(CheckRunHost& host, EventPacer& pacer, const std::wstring& path, const
 }
 
 // A worker's judge: it keeps one workspace from file to file and takes its
-// turns with the other workers, so that no file is listed for their hold on it.
-OrderedJudgements::JudgeMaker KeepingWorkspace(SharingTurns& turns) {
-    return [&turns] {
-        return [&turns, workspace = std::make_shared<ThoroughWorkspace>()](const std::wstring& path,
-                                                                             const std::atomic<bool>& stop) {
-            return turns.Judge(stop, [&] { return JudgeThoroughly(path, stop, *workspace); });
+// turns with the other workers, so that no file is listed for their hold on
+// it. With a catalog, it keeps a digest too.
+OrderedJudgements::JudgeMaker KeepingWorkspace(SharingTurns& turns, Catalog* catalog) {
+    return [&turns, catalog] {
+        auto workspace = std::make_shared<ThoroughWorkspace>();
+        auto digest = catalog ? std::make_shared<ContentDigest>() : nullptr;
+        return [&turns, catalog, workspace, digest](const std::wstring& path, const std::atomic<bool>& stop) {
+            return turns.Judge(stop, [&] {
+                return catalog ? JudgeAgainstCatalog(path, stop, *workspace, *digest, *catalog)
+                               : JudgeThoroughly(path, stop, *workspace);
+            });
         };
     };
 }
@@ -35,8 +41,10 @@ OrderedJudgements::JudgeMaker KeepingWorkspace(SharingTurns& turns) {
 
 void QuickJudging::Judge(std::wstring path, uint64_t) { List(host_, pacer_, path, SuspectVerdict(path), 0); }
 
-ThoroughJudging::ThoroughJudging(CheckRunHost& host, EventPacer& pacer, unsigned workers)
-    : host_(host), pacer_(pacer), judgements_(KeepingWorkspace(turns_), workers, workers * kOnTheirWayPerWorker) {}
+ThoroughJudging::ThoroughJudging(CheckRunHost& host, EventPacer& pacer, unsigned workers, Catalog* catalog)
+    : host_(host),
+      pacer_(pacer),
+      judgements_(KeepingWorkspace(turns_, catalog), workers, workers * kOnTheirWayPerWorker) {}
 
 void ThoroughJudging::Judge(std::wstring path, uint64_t bytes) {
     while (judgements_.Full()) ListOldest(kFrame);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "check/catalog/Catalog.h"
 #include "check/run/CheckRunHost.h"
 #include "check/run/EventPacer.h"
 #include "check/run/OrderedJudgements.h"
@@ -45,7 +46,8 @@ public:
     // megapixels. Each file on its way costs only its path.
     static constexpr size_t kOnTheirWayPerWorker = 1024;
 
-    ThoroughJudging(CheckRunHost& host, EventPacer& pacer, unsigned workers);
+    // With a catalog, each file is judged against it.
+    ThoroughJudging(CheckRunHost& host, EventPacer& pacer, unsigned workers, Catalog* catalog = nullptr);
     void Judge(std::wstring path, uint64_t bytes) override;
     void Finish();
 

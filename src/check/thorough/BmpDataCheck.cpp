@@ -106,7 +106,8 @@ Verdict CheckPixelRows(ForwardReader& file, const BmpImage& image, const Palette
 Verdict CheckEmbedded(ByteSource& source, const BmpImage& image, uint32_t pixelOffset, ThoroughWorkspace& workspace) {
     const int64_t size = image.imageBytes != 0 ? int64_t{image.imageBytes} : source.Size() - pixelOffset;
     ByteWindow embedded(source, pixelOffset, size);
-    return CheckImageThoroughly(embedded, image.compression == kJpeg ? FileFormat::Jpeg : FileFormat::Png, workspace);
+    return CheckImageThoroughly(embedded, image.compression == kJpeg ? FileFormat::Jpeg : FileFormat::Png,
+                                workspace.Inner());
 }
 
 }  // namespace

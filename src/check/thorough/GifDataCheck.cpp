@@ -14,6 +14,8 @@ namespace {
 constexpr int kExtension = 0x21;
 constexpr int kImage = 0x2C;
 constexpr int kTrailer = 0x3B;
+constexpr int kComment = 0xFE;
+constexpr int kApplication = 0xFF;
 constexpr size_t kHeaderAndScreenBytes = 13;
 constexpr size_t kImageDescriptorBytes = 9;
 constexpr uint8_t kHasColourTable = 0x80;
@@ -52,7 +54,7 @@ public:
             switch (file_.Next()) {
                 case kTrailer: return anyFrame ? Verdict{} : Suspect(Finding::NoImageData);
                 case kExtension:
-                    if (file_.Next() < 0 || !PassSubBlocks()) return Structure(L"GIF-Abschluss fehlt");
+                    if (!PassExtension()) return Structure(L"GIF-Abschluss fehlt");
                     break;
                 case kImage:
                     if (std::optional<Verdict> fault = FrameFault()) return *fault;
@@ -68,6 +70,18 @@ private:
     // A run of zeros where the fault shows is a lost sector.
     Verdict AtFault(Verdict fault, uint8_t share) {
         return ZerosAhead(file_) ? DamageAt(Finding::ZeroData, share) : fault;
+    }
+
+    // Reads an extension after its introducer; false when the file ends first.
+    // Comments and application data (XMP, loop counts) are no image data.
+    bool PassExtension() {
+        const int label = file_.Next();
+        if (label < 0) return false;
+        const bool other = label == kComment || label == kApplication;
+        if (other) file_.OtherDataFrom(file_.Position() - 2);
+        if (!PassSubBlocks()) return false;
+        if (other) file_.ImageDataFrom(file_.Position());
+        return true;
     }
 
     // Reads a chain of sub-blocks up to its empty one; false when the file ends first.

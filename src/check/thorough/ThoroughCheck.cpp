@@ -8,8 +8,9 @@
 
 namespace kestrune {
 
-Verdict CheckImageThoroughly(ByteSource& file, FileFormat format, ThoroughWorkspace& workspace) {
-    ForwardReader reader(file, workspace.Buffer());
+namespace {
+
+Verdict CheckFormat(ForwardReader& reader, ByteSource& file, FileFormat format, ThoroughWorkspace& workspace) {
     switch (format) {
         case FileFormat::Jpeg: return CheckJpegData(reader, workspace.Jpeg(), workspace.History());
         case FileFormat::Png: return CheckPngData(reader, workspace.Inflate());
@@ -17,6 +18,16 @@ Verdict CheckImageThoroughly(ByteSource& file, FileFormat format, ThoroughWorksp
         case FileFormat::Bmp: return CheckBmpData(reader, file, workspace);
         default: return {};
     }
+}
+
+}  // namespace
+
+Verdict CheckImageThoroughly(ByteSource& file, FileFormat format, ThoroughWorkspace& workspace, ContentWatch* watch) {
+    ForwardReader reader(file, workspace.Buffer());
+    if (watch) reader.Watch(*watch);
+    Verdict verdict = CheckFormat(reader, file, format, workspace);
+    if (verdict.Passes()) reader.PassRest();
+    return verdict;
 }
 
 }  // namespace kestrune

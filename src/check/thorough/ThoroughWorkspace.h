@@ -30,12 +30,19 @@ public:
         if (!inflater_) inflater_ = std::make_unique<Inflater>();
         return *inflater_;
     }
+    // For an image inside the file, which is read while the file's own
+    // reader still holds bytes in this one's buffer.
+    ThoroughWorkspace& Inner() {
+        if (!inner_) inner_ = std::make_unique<ThoroughWorkspace>();
+        return *inner_;
+    }
 
 private:
     ReadBuffer buffer_;
     std::unique_ptr<JpegTables> jpeg_;
     std::unique_ptr<CoefficientHistory> history_;
     std::unique_ptr<Inflater> inflater_;
+    std::unique_ptr<ThoroughWorkspace> inner_;
 };
 
 }  // namespace kestrune

@@ -83,6 +83,15 @@ void TCheckBox::SetChecked(bool checked) {
     SendMessageW(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
+void TCheckBox::Command(WORD code) {
+    if (code == BN_CLICKED && onClick) onClick();
+}
+
+void TEdit::Command(WORD code) {
+    if (code == EN_CHANGE && onChange) onChange();
+    if (code == EN_KILLFOCUS && onLeave) onLeave();
+}
+
 namespace {
 
 // The button class does not pass on what its children send, so the group box

@@ -80,8 +80,11 @@ private:
 
 class TCheckBox : public TControl {
 public:
+    // When the user ticks or unticks it; SetChecked calls nothing.
+    std::function<void()> onClick;
     bool Checked() const;
     void SetChecked(bool checked);
+    void Command(WORD code) override;
 
 protected:
     const wchar_t* ClassName() const override { return WC_BUTTONW; }
@@ -89,6 +92,13 @@ protected:
 };
 
 class TEdit : public TControl {
+public:
+    // When its text changed, by the user or by SetText.
+    std::function<void()> onChange;
+    // When it loses the keyboard focus.
+    std::function<void()> onLeave;
+    void Command(WORD code) override;
+
 protected:
     const wchar_t* ClassName() const override { return WC_EDITW; }
     DWORD Style() const override { return WS_TABSTOP | ES_AUTOHSCROLL; }

@@ -126,6 +126,7 @@ Verdict JpegDataWalk::Run() {
                           marker == kDqt || marker == kDri || marker == kSos || marker == kDac;
         if (!read && !PassedOver(marker)) return MisplacedMarker(marker);
 
+        const int64_t segmentStart = file_.Position() - 2;  // its marker's last FF
         if (!file_.Fill(2)) return Broken(L"Segment reicht über das Dateiende");
         const int length = U16(file_.Data());
         if (length < 2) return Broken(L"Segmentlänge ungültig");
@@ -133,6 +134,11 @@ Verdict JpegDataWalk::Run() {
         const int payload = length - 2;
         if (file_.Size() - file_.Position() < payload) return Broken(L"Segment reicht über das Dateiende");
         if (!read) {
+            // Metadata and comments, which tagging tools rewrite, are no image data.
+            if (marker != kDnl) {
+                file_.OtherDataFrom(segmentStart);
+                file_.ImageDataFrom(file_.Position() + payload);
+            }
             file_.Skip(payload);  // application data, comments, and what decoders pass over
             continue;
         }

@@ -23,6 +23,7 @@ constexpr ChunkType kPalette = {'P', 'L', 'T', 'E'};
 constexpr ChunkType kImageData = {'I', 'D', 'A', 'T'};
 constexpr ChunkType kEnd = {'I', 'E', 'N', 'D'};
 constexpr uint32_t kLargestLength = 0x7FFFFFFF;
+constexpr int64_t kChunkFrameBytes = 12;  // length, type and CRC
 constexpr size_t kHeaderBytes = 13;
 constexpr uint32_t kLargestPalette = 256 * 3;
 constexpr int kPaletteColourType = 3;
@@ -52,6 +53,11 @@ public:
             std::memcpy(type.data(), file_.Data() + 4, type.size());
             if (length > kLargestLength || !std::all_of(type.begin(), type.end(), IsLetter))
                 return AtFault(Structure(L"ungültiger Blockkopf"));
+            // Text, times and the other chunks a decoder may skip are no image data.
+            if (!IsCritical(type)) {
+                file_.OtherDataFrom(file_.Position());
+                file_.ImageDataFrom(file_.Position() + kChunkFrameBytes + length);
+            }
             file_.Consume(8);
             if (std::optional<Verdict> misplaced = OrderFault(type)) return *misplaced;
             if (!ReadChunk(type, length)) return EndsInsideChunk();

@@ -1,0 +1,49 @@
+#include "check/catalog/CatalogRules.h"
+
+#include "check/catalog/ModificationTime.h"
+
+namespace kestrune {
+
+namespace {
+
+bool Unwritten(const CatalogRecord& record, FileState state) {
+    return SameModificationTime(record.state.modified, state.modified);
+}
+
+}  // namespace
+
+CatalogPlan PlanFor(const CatalogRecord* record, FileState state, int checkVersion) {
+    const bool asRecorded = record && record->checkVersion == checkVersion && record->state.size == state.size &&
+                            Unwritten(*record, state);
+    return asRecorded ? CatalogPlan::CompareFirst : CatalogPlan::Judge;
+}
+
+bool WholeAsRecorded(const CatalogRecord& record, const Checksum& content) { return record.sums.content == content; }
+
+CatalogOutcome AfterJudging(const CatalogRecord* record, FileState state, const Verdict& judged,
+                            const std::optional<ContentSums>& sums, uint64_t now, int checkVersion) {
+    CatalogOutcome outcome{judged, std::nullopt, CatalogTally::None};
+    if (!judged.Passes()) {
+        // Which backup to restore from: the last one made while the file was whole.
+        if (record) outcome.verdict.wholeSince = record->wholeSince;
+        return outcome;
+    }
+    if (!sums) return outcome;
+    if (!record) {
+        outcome.keep = CatalogRecord{state, *sums, now, checkVersion};
+        outcome.tally = CatalogTally::Added;
+        return outcome;
+    }
+    // Other metadata alone, as a tagging tool that keeps the time writes it, is no damage.
+    if (Unwritten(*record, state) && sums->content != record->sums.content && sums->image != record->sums.image) {
+        outcome.verdict = Suspect(Finding::ImageDataChanged);
+        outcome.verdict.wholeSince = record->wholeSince;
+        outcome.tally = CatalogTally::Changed;
+        return outcome;
+    }
+    outcome.keep = CatalogRecord{state, *sums, now, checkVersion};
+    outcome.tally = CatalogTally::Compared;
+    return outcome;
+}
+
+}  // namespace kestrune

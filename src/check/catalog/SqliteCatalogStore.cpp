@@ -1,0 +1,141 @@
+#include "check/catalog/SqliteCatalogStore.h"
+
+#include "check/catalog/Sqlite.h"
+
+#include <sqlite3.h>
+#include <windows.h>
+
+namespace kestrune {
+
+namespace {
+
+// "KSTR": marks the file as this program's catalog.
+constexpr int64_t kApplicationId = 0x4B535452;
+
+// Paths relative to the catalog's folder with "\" between their parts; times
+// in 100 ns ticks since 1601 (UTC), as Windows gives them; checksums in the
+// order of bytes that xxh128sum prints.
+constexpr char kSchema[] =
+    "CREATE TABLE files ("
+    " path TEXT NOT NULL PRIMARY KEY COLLATE NOCASE,"
+    " size INTEGER NOT NULL,"
+    " modified INTEGER NOT NULL,"
+    " content BLOB NOT NULL,"
+    " image BLOB NOT NULL,"
+    " whole_since INTEGER NOT NULL,"
+    " check_version INTEGER NOT NULL"
+    ") WITHOUT ROWID;"
+    "PRAGMA application_id = 1263752274;"
+    "PRAGMA user_version = 1;";
+static_assert(kApplicationId == 1263752274 && kCatalogSchemaVersion == 1, "the schema's numbers");
+
+int64_t Signed(uint64_t value) { return static_cast<int64_t>(value); }
+
+class SqliteCatalogStore final : public CatalogStore {
+public:
+    SqliteCatalogStore(std::unique_ptr<SqliteDatabase> db, bool writable)
+        : db_(std::move(db)),
+          writable_(writable),
+          find_(*db_,
+                "SELECT size, modified, content, image, whole_since, check_version FROM files WHERE path = ?"),
+          put_(*db_, "INSERT OR REPLACE INTO files VALUES (?, ?, ?, ?, ?, ?, ?)") {}
+
+    std::optional<CatalogRecord> Find(std::wstring_view path) override {
+        const SqliteUse use(find_);
+        find_.Bind(1, path);
+        if (!find_.Step()) return std::nullopt;
+        CatalogRecord record;
+        record.state.size = static_cast<uint64_t>(find_.Number(0));
+        record.state.modified = static_cast<uint64_t>(find_.Number(1));
+        const int sumBytes = static_cast<int>(record.sums.content.bytes.size());
+        // A record whose checksums are not whole is none: the file is judged again.
+        if (!find_.Bytes(2, record.sums.content.bytes.data(), sumBytes) ||
+            !find_.Bytes(3, record.sums.image.bytes.data(), sumBytes))
+            return std::nullopt;
+        record.wholeSince = static_cast<uint64_t>(find_.Number(4));
+        record.checkVersion = static_cast<int>(find_.Number(5));
+        return record;
+    }
+
+    bool Writable() const override { return writable_; }
+
+    void Put(std::wstring_view path, const CatalogRecord& record) override {
+        const SqliteUse use(put_);
+        const int sumBytes = static_cast<int>(record.sums.content.bytes.size());
+        put_.Bind(1, path);
+        put_.Bind(2, Signed(record.state.size));
+        put_.Bind(3, Signed(record.state.modified));
+        put_.Bind(4, record.sums.content.bytes.data(), sumBytes);
+        put_.Bind(5, record.sums.image.bytes.data(), sumBytes);
+        put_.Bind(6, Signed(record.wholeSince));
+        put_.Bind(7, int64_t{record.checkVersion});
+        put_.Step();
+    }
+
+    void Commit() override { db_->Execute("COMMIT; BEGIN"); }
+
+private:
+    std::unique_ptr<SqliteDatabase> db_;
+    bool writable_;
+    SqliteStatement find_;
+    SqliteStatement put_;
+};
+
+// Takes the catalog for this connection alone, for as long as it is open;
+// false where the file can only be read.
+bool Hold(SqliteDatabase& db) {
+    db.Execute("PRAGMA locking_mode = EXCLUSIVE");
+    if (!db.ReadOnly()) {
+        try {
+            db.Execute("BEGIN EXCLUSIVE");
+            return true;
+        } catch (const SqliteError& error) {
+            if (error.Code() != SQLITE_READONLY) throw;
+        }
+    }
+    db.Execute("BEGIN");
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<CatalogStore> OpenSqliteCatalog(const std::wstring& path, bool create) {
+    try {
+        auto db = std::make_unique<SqliteDatabase>(path, create);
+        const bool writable = Hold(*db);
+        const int64_t application = db->Number("PRAGMA application_id");
+        const int64_t version = db->Number("PRAGMA user_version");
+        if (application == 0 && version == 0 && db->Number("SELECT count(*) FROM sqlite_schema") == 0) {
+            if (!writable) throw CatalogUnusable(CatalogFault::NotWritable, ERROR_WRITE_PROTECT);
+            db->Execute(kSchema);
+            db->Execute("COMMIT; BEGIN");
+        } else if (application != kApplicationId) {
+            throw CatalogUnusable(CatalogFault::Damaged, 0);
+        } else if (version > kCatalogSchemaVersion) {
+            throw CatalogUnusable(CatalogFault::TooNew, 0);
+        } else if (db->Text("PRAGMA quick_check") != "ok") {
+            throw CatalogUnusable(CatalogFault::Damaged, 0);
+        }
+        return std::make_unique<SqliteCatalogStore>(std::move(db), writable);
+    } catch (const SqliteError& error) {
+        throw CatalogFaultOf(error);
+    }
+}
+
+CatalogUnusable CatalogFaultOf(const std::exception& error) {
+    const auto* sqlite = dynamic_cast<const SqliteError*>(&error);
+    if (!sqlite) return CatalogUnusable(CatalogFault::NotWritable, 0);
+    switch (sqlite->Code()) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA:
+        case SQLITE_ERROR:  // a table or column that is not there
+            return CatalogUnusable(CatalogFault::Damaged, 0);
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return CatalogUnusable(CatalogFault::InUse, 0);
+        default: return CatalogUnusable(CatalogFault::NotWritable, sqlite->SystemError());
+    }
+}
+
+}  // namespace kestrune
