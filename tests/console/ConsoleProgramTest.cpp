@@ -1,15 +1,20 @@
 #include "actions/SavedList.h"
 #include "check/run/CheckRun.h"
 #include "check/run/OrderedJudgements.h"
+#include "check/thorough/ThoroughCheck.h"
+#include "platform/FileServices.h"
 #include "platform/Error.h"
 #include "platform/UniqueHandle.h"
 
 #include "CollectingHost.h"
+#include "CountingBytes.h"
 #include "FailingVolume.h"
 #include "HeldFile.h"
 #include "JpegLayouts.h"
+#include "KeptWorkspace.h"
 #include "SkipUnless.h"
 #include "SmallImages.h"
+#include "SmallVolume.h"
 #include "TempFolder.h"
 #include "ThoroughJpegFixtures.h"
 
@@ -18,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -533,6 +539,112 @@ TEST_F(ConsoleProgramTest, AConsoleShowsEachPathWithItsReason) {
         EXPECT_EQ(between.find_first_not_of(L" \t"), std::wstring::npos);
     }
     EXPECT_EQ(shown.substr(start), L"9 Dateien geprüft, 9 möglicherweise fehlerhaft\n\n");
+}
+
+template <size_t N>
+std::string Encoded(const unsigned char (&bytes)[N]) {
+    return std::string(reinterpret_cast<const char*>(bytes), N);
+}
+
+// The photos of a catalogued archive: one of each way cameras and tools write them.
+std::vector<std::string> ArchivePhotos() {
+    return {Encoded(kThoroughBaseline),   Encoded(kThoroughProgressive), Encoded(kThoroughRestart),
+            Encoded(kThoroughOptimized),  Encoded(kThoroughSampled420),  Encoded(kThoroughSampled444),
+            Encoded(kThoroughSequentialScans), Encoded(kThoroughProgressiveRestart)};
+}
+
+// The photo with one bit of its scan data flipped where the picture still
+// decodes, only to another one: no check of the format can see it.
+std::string WithUnseenBitFlip(const std::string& photo) {
+    for (size_t at = photo.find("\xFF\xDA") + 600; at + 2 < photo.size(); at += 13) {
+        for (int bit = 0; bit < 8; ++bit) {
+            std::string flipped = photo;
+            flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
+            // Neither a marker made nor one broken.
+            if (flipped[at] == '\xFF' || photo[at] == '\xFF' || photo[at - 1] == '\xFF') continue;
+            CountingBytes file(flipped);
+            if (CheckImageThoroughly(file, FileFormat::Jpeg, KeptWorkspace()).Passes()) return flipped;
+        }
+    }
+    throw std::runtime_error("no bit flip the check cannot see");
+}
+
+// "03.05.2026": today, as the reasons name a day.
+std::wstring Today() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    wchar_t day[16];
+    swprintf(day, 16, L"%02u.%02u.%04u", now.wDay, now.wMonth, now.wYear);
+    return day;
+}
+
+// A line as the program writes it to a file, in the code page, and without its line end.
+std::string Narrow(const std::wstring& line) { return EncodeSavedList({line}, GetACP()); }
+std::string NarrowText(const std::wstring& text) { return Narrow(text).substr(0, Narrow(text).size() - 2); }
+
+// A folder catalogued with /P; then bits flipped in the scan data of some of
+// its photos, their times given back; the metadata of others rewritten as a
+// tagging tool that keeps the time does; one edited. A later /V lists
+// exactly the flipped photos, with their reason and the day they were last
+// seen whole, and says on standard error what the catalog saw.
+TEST_F(ConsoleProgramTest, PCataloguesAndALaterVListsExactlyThePhotosWhoseBitsFlipped) {
+    const std::vector<std::string> photos = ArchivePhotos();
+    for (size_t i = 0; i < photos.size(); ++i) temp_.Write(L"Archiv\\Jahr\\" + std::to_wstring(i) + L".jpg", photos[i]);
+    const std::wstring archive = temp_.Path() + L"Archiv";
+    const ConsoleRun made = Run(L"/P " + Quoted(archive));
+    EXPECT_EQ(made.exitCode, 0u);
+    EXPECT_EQ(made.output, "");
+    EXPECT_EQ(made.errors, Narrow(L"0 Dateien mit den Prüfsummen verglichen, 8 neu aufgenommen, 0 verändert"));
+    EXPECT_TRUE(FileExists(archive + L"\\Kestrune-Prüfsummen.db"));
+
+    for (int i : {0, 1, 2}) temp_.RewriteKeepingTime(L"Archiv\\Jahr\\" + std::to_wstring(i) + L".jpg", WithUnseenBitFlip(photos[i]));
+    const std::string exif = "\xFF\xE1\x00\x10" "Exif\0\0MM\0\x2A\0\0\0\x08"s;
+    for (int i : {3, 4}) temp_.RewriteKeepingTime(L"Archiv\\Jahr\\" + std::to_wstring(i) + L".jpg", photos[i].substr(0, 2) + exif + photos[i].substr(2));
+    temp_.Write(L"Archiv\\Jahr\\5.jpg", photos[0]);
+
+    std::vector<std::wstring> flipped;
+    for (int i : {0, 1, 2})
+        flipped.push_back(archive + L"\\Jahr\\" + std::to_wstring(i) +
+                          L".jpg\tBilddaten verändert, ohne dass die Datei gespeichert wurde (zuletzt unversehrt am " +
+                          Today() + L")");
+    for (int again = 0; again < 2; ++again) {
+        SCOPED_TRACE(again);
+        const ConsoleRun checked = Run(L"/V /G " + Quoted(archive));
+        EXPECT_EQ(checked.exitCode, 1u);
+        EXPECT_EQ(checked.output, EncodeSavedList(flipped, GetACP()));
+        EXPECT_EQ(checked.errors, Narrow(L"8 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 3 verändert"));
+    }
+}
+
+// A catalog that is damaged is said so, left as it is, and the run checks
+// without it; where a catalog cannot be made, the run says so and goes on.
+TEST_F(ConsoleProgramTest, ACatalogThatCannotBeUsedIsSaidAndTheRunGoesOnWithoutIt) {
+    const std::string garbage(3000, 'k');
+    const std::wstring catalog = temp_.Write(L"Archiv\\Kestrune-Prüfsummen.db", garbage);
+    temp_.Write(L"Archiv\\whole.jpg", Encoded(kThoroughBaseline));
+    temp_.Write(L"Archiv\\broken.jpg", "bad");
+    const std::wstring archive = temp_.Path() + L"Archiv";
+    for (const wchar_t* option : {L"/V ", L"/P "}) {
+        const ConsoleRun run = Run(option + Quoted(archive));
+        EXPECT_EQ(run.exitCode, 1u);
+        EXPECT_EQ(run.output, Narrow(archive + L"\\broken.jpg"));
+        EXPECT_EQ(run.errors, Narrow(L"Der Prüfsummenkatalog \u201E" + catalog +
+                                     L"\u201C ist beschädigt und bleibt, wie er ist. Die Prüfung läuft ohne ihn."));
+        EXPECT_EQ(ReadAll(catalog), garbage);
+    }
+
+    SmallVolume volume(temp_, L"volume", 1024);
+    KESTRUNE_SKIP_UNLESS_MOUNTED(volume);
+    temp_.Write(L"volume\\whole.jpg", Encoded(kThoroughBaseline));
+    ASSERT_TRUE(volume.MakeReadOnly());
+    const ConsoleRun readOnly = Run(L"/P " + Quoted(volume.Path()));
+    EXPECT_EQ(readOnly.exitCode, 0u);
+    EXPECT_EQ(readOnly.output, "");
+    // The system's reason stands between.
+    EXPECT_TRUE(readOnly.errors.starts_with(NarrowText(L"Der Prüfsummenkatalog \u201E" + volume.Path() +
+                                                       L"Kestrune-Prüfsummen.db\u201C kann nicht angelegt werden: ")))
+        << readOnly.errors;
+    EXPECT_TRUE(readOnly.errors.ends_with(Narrow(L". Die Prüfung läuft ohne ihn."))) << readOnly.errors;
 }
 
 }  // namespace

@@ -74,6 +74,20 @@ std::wstring TempFolder::Write(const std::wstring& relative, std::string_view by
     return path;
 }
 
+std::wstring TempFolder::RewriteKeepingTime(const std::wstring& relative, std::string_view bytes) const {
+    const std::wstring path = path_ + relative;
+    WIN32_FILE_ATTRIBUTE_DATA before{};
+    if (!GetFileAttributesExW(Extended(path).c_str(), GetFileExInfoStandard, &before))
+        throw std::runtime_error("fixture file to rewrite is missing");
+    Write(relative, bytes);
+    HANDLE file = CreateFileW(Extended(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("fixture file cannot be given its time back");
+    const BOOL set = SetFileTime(file, nullptr, nullptr, &before.ftLastWriteTime);
+    CloseHandle(file);
+    if (!set) throw std::runtime_error("fixture file cannot be given its time back");
+    return path;
+}
+
 std::wstring TempFolder::MakeDeepFolder(const std::wstring& relative) const {
     const std::wstring path = path_ + relative;
     const std::string unix = UnixPath(path);

@@ -18,6 +18,10 @@ public:
     const std::wstring& Path() const { return path_; }
     // Writes a file below the folder, making its folders first; returns its full path.
     std::wstring Write(const std::wstring& relative, std::string_view bytes) const;
+    // Writes over a file below the folder and gives it back its last write
+    // time, as a flipped bit on a disk, or a tagging tool that keeps the time,
+    // leaves it; returns its full path.
+    std::wstring RewriteKeepingTime(const std::wstring& relative, std::string_view bytes) const;
     std::wstring MakeFolder(const std::wstring& relative) const;
     // Makes count empty files 1.jpg, 2.jpg, ... in a new folder quickly; returns the folder.
     std::wstring MakeManyEmptyJpegs(const std::wstring& relative, int count) const;

@@ -463,23 +463,6 @@ TEST(CheckedAmount, GroupsTheFilesAndGivesTheBytesInTenthsOfTheirUnit) {
     for (const auto& c : cases) EXPECT_EQ(CheckedAmountText(c.files, c.bytes), c.text) << c.files << " " << c.bytes;
 }
 
-FILETIME WrittenAt(const std::wstring& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
-    return data.ftLastWriteTime;
-}
-
-// Writes bytes over a file and gives it back its last write time, as a
-// flipped bit on a disk or a tagging tool that keeps the time leaves it.
-void RewriteKeepingTime(const TempFolder& temp, const std::wstring& name, const std::string& bytes) {
-    const FILETIME written = WrittenAt(temp.Path() + name);
-    const std::wstring path = temp.Write(name, bytes);
-    const HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    SetFileTime(file, nullptr, nullptr, &written);
-    CloseHandle(file);
-}
-
 // A thorough run with a catalog records what it finds whole; the next run
 // finds those files unchanged, and lists one whose image data changed while
 // its time stayed, though it decodes, with the day it was last seen whole.
@@ -499,7 +482,7 @@ TEST(CatalogRun, KeepsWhatItFoundWholeAndListsWhatChangedUnsaved) {
 
     std::string otherTables = photo;
     otherTables[otherTables.find("\xFF\xDB") + 10] ^= 1;  // another picture, which decodes as well
-    RewriteKeepingTime(temp, L"Urlaub\\b.jpg", otherTables);
+    temp.RewriteKeepingTime(L"Urlaub\\b.jpg", otherTables);
     host.checksums = CatalogUse::WhereKept;
     host.catalogSaw.clear();
     EXPECT_EQ(RunAndCheckLock(host), (Entries{temp.Path() + L"broken.jpg", temp.Path() + L"Urlaub\\b.jpg"}));
