@@ -62,7 +62,7 @@ public:
         thorough_ = form_.CheckBox2.Checked();
         return thorough_ ? CheckDepth::Thorough : CheckDepth::Quick;
     }
-    void FileChecked(uint64_t bytesRead) override { progress_.FileChecked(bytesRead); }
+    void FileChecked(uint64_t bytes) override { progress_.FileChecked(bytes); }
     void CountKnown(uint64_t files, uint64_t bytes) override { progress_.CountKnown(RunTotal{files, bytes}); }
     void ClearSuspects() override { form_.ClearSuspects(); }
     void AppendSuspect(const std::wstring& path, const Verdict& verdict) override {

@@ -33,7 +33,7 @@ OrderedJudgements::JudgeMaker KeepingWorkspace(SharingTurns& turns) {
 
 }  // namespace
 
-void QuickJudging::Judge(std::wstring path, uint64_t) { List(host_, pacer_, path, SuspectVerdict(path), 0); }
+void QuickJudging::Judge(std::wstring path, uint64_t bytes) { List(host_, pacer_, path, SuspectVerdict(path), bytes); }
 
 ThoroughJudging::ThoroughJudging(CheckRunHost& host, EventPacer& pacer, unsigned workers)
     : host_(host), pacer_(pacer), judgements_(KeepingWorkspace(turns_), workers, workers * kOnTheirWayPerWorker) {}
@@ -56,7 +56,7 @@ bool ThoroughJudging::ListOldest(std::chrono::milliseconds wait) {
         pacer_.Tick();
         return false;
     }
-    List(host_, pacer_, answer->path, answer->judged.suspect, answer->judged.bytes);
+    List(host_, pacer_, answer->path, answer->judged.suspect, answer->bytes);
     return true;
 }
 
