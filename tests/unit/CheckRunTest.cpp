@@ -408,20 +408,35 @@ TEST(CountingWalk, TheHostHearsOfTheCountOnceInAThoroughRunOnly) {
 }
 
 // A run that ends early, here because the list refuses its first entry, ends
-// its counting walk too, which had a tree of many folders still before it: no
-// thread of the run outlives it.
+// its counting walk too, at once, though the walk had a tree before it that
+// takes far longer to count: each of 14 folders holds a bad file and two
+// links to the next, so that the walk enters 2^14 - 1 folders (under Wine
+// some 45 s). A walk of it left alone is still under way after the time the
+// run may take with its walk stopped; no thread of the run outlives it.
 TEST(CountingWalk, EndsWithTheRun) {
+    constexpr int kLevels = 14;
+    constexpr DWORD kBoundMs = 3000;
     TempFolder temp;
-    temp.MakeDeepFolder(L"d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d");
-    for (int i = 0; i < 500; ++i) temp.MakeFolder(L"w\\" + std::to_wstring(i));
-    for (int i = 0; i < 50; ++i) temp.Write(std::to_wstring(i) + L".jpg", kBad);
+    const auto level = [&](int n) { return temp.Path() + L"l" + std::to_wstring(n); };
+    for (int n = 0; n < kLevels; ++n) temp.Write(L"l" + std::to_wstring(n) + L"\\bad.jpg", kBad);
+    for (int n = 0; n + 1 < kLevels; ++n) {
+        for (const wchar_t* link : {L"\\a", L"\\b"}) {
+            ASSERT_TRUE(test::MakeFolderLink(level(n) + link, level(n + 1)));
+        }
+    }
     const size_t threadsBefore = ThreadsOfThisProcess();
     FakeHost host;
-    host.source = temp.Path();
+    host.source = level(0);
     host.depth = CheckDepth::Thorough;
     host.refuseAppend = true;
+    const ULONGLONG start = GetTickCount64();
     EXPECT_THROW(RunCheck(host), Error);
+    EXPECT_LT(GetTickCount64() - start, kBoundMs) << "the counting walk went on after the run";
     EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
+
+    const CountingWalk alone(level(0) + L"\\", true);
+    Sleep(kBoundMs);
+    EXPECT_FALSE(alone.Total()) << "the whole tree is counted within the bound: it shows no stop";
 }
 
 // Hard links of one file are one file to the system: two workers that open two
