@@ -201,6 +201,9 @@ TMainForm::TMainForm() {
     ToolTip1.Create(Handle());
     ToolTip2.Create(Handle());
     CreateControls();
+    // A second click on these would undo or repeat the first: a run stopped
+    // or started again, a file opened twice, the moves that failed tried again.
+    for (TButton* button : {&Button1, &Button2, &Button4}) button->oncePerDoubleClick = true;
     ToolTip2.AddRelayed(ListBox1.Handle(), L"");
     ListBox1.onMouse = [this](const MSG& mouse) { ToolTip2.Relay(mouse); };
     ListBox1.onHover = [this](int entry) { ListBox1Hover(entry); };
