@@ -53,9 +53,7 @@ JudgedFile JudgeThoroughly(const std::wstring& path, const std::atomic<bool>& st
     JudgedFile judged;
     judged.suspect = SuspectOfOpened(path, [&](File& file) {
         StoppableSource source(file, stop);
-        Verdict verdict = JudgeOpenFile(source, path, CheckDepth::Thorough, workspace);
-        judged.bytes = source.BytesRead();
-        return verdict;
+        return JudgeOpenFile(source, path, CheckDepth::Thorough, workspace);
     }, &judged.openFailure);
     return judged;
 }

@@ -64,14 +64,13 @@ std::optional<Verdict> SuspectOfOpened(const std::wstring& path, Judge&& judge, 
 // A file as a thorough run has judged it.
 struct JudgedFile {
     std::optional<Verdict> suspect;  // as SuspectVerdict gives it
-    uint64_t bytes = 0;              // read of it: all of a file that passes
     unsigned long openFailure = 0;   // the system's error code when it could not be opened
 };
 
 // The thorough judgement of a file, made away from the run's own thread: the
-// answer of SuspectVerdict with the bytes read. Once stop is set, the rest
-// of the file is not read and the answer no longer means anything. A thread
-// that judges file after file keeps one workspace for all of them.
+// answer of SuspectVerdict. Once stop is set, the rest of the file is not read
+// and the answer no longer means anything. A thread that judges file after
+// file keeps one workspace for all of them.
 JudgedFile JudgeThoroughly(const std::wstring& path, const std::atomic<bool>& stop, ThoroughWorkspace& workspace);
 
 }  // namespace kestrune

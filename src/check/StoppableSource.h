@@ -10,8 +10,7 @@ namespace kestrune {
 // The bytes of another source until stop is set; from then on it delivers
 // nothing, as a file that ends there would. A check working on another thread
 // reads through this, so that a run which ends stops it at its next read
-// instead of waiting for it to get through a large file. It counts the bytes
-// it delivered.
+// instead of waiting for it to get through a large file.
 class StoppableSource final : public ByteSource {
 public:
     StoppableSource(ByteSource& source, const std::atomic<bool>& stop) : source_(source), stop_(stop) {}
@@ -20,16 +19,12 @@ public:
     void Seek(int64_t offset) override { source_.Seek(offset); }
     size_t Read(void* buffer, size_t count) override {
         if (stop_.load(std::memory_order_relaxed)) return 0;
-        const size_t read = source_.Read(buffer, count);
-        bytesRead_ += read;
-        return read;
+        return source_.Read(buffer, count);
     }
-    uint64_t BytesRead() const { return bytesRead_; }
 
 private:
     ByteSource& source_;
     const std::atomic<bool>& stop_;
-    uint64_t bytesRead_ = 0;
 };
 
 }  // namespace kestrune

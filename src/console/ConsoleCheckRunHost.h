@@ -24,7 +24,7 @@ enum class ConsoleListing {
 // name that the code page cannot hold changes the whole encoding. When
 // standard error is a console it shows the count of checked and suspect
 // files in place, at most five times a second; in a thorough run also the
-// bytes read, and once the run is counted the share done and the time left
+// bytes checked, and once the run is counted the share done and the time left
 // until it ends. What a catalog of checksums saw is its last line.
 class ConsoleCheckRunHost : public CheckRunHost {
 public:
@@ -40,7 +40,7 @@ public:
     CatalogUse Checksums() override { return checksums_; }
     void ClearSuspects() override;
     void AppendSuspect(const std::wstring& path, const Verdict& verdict) override;
-    void FileChecked(uint64_t bytesRead) override { progress_.FileChecked(bytesRead); }
+    void FileChecked(uint64_t bytes) override { progress_.FileChecked(bytes); }
     void CountKnown(uint64_t files, uint64_t bytes) override { progress_.CountKnown(RunTotal{files, bytes}); }
     // On its own line of standard error.
     void Warn(const std::wstring& text) override;

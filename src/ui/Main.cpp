@@ -69,7 +69,7 @@ public:
         form_.SetCaption(Application.Title() + L" – " + summary);
         shownAmount_.clear();
     }
-    void FileChecked(uint64_t bytesRead) override { progress_.FileChecked(bytesRead); }
+    void FileChecked(uint64_t bytes) override { progress_.FileChecked(bytes); }
     void CountKnown(uint64_t files, uint64_t bytes) override { progress_.CountKnown(RunTotal{files, bytes}); }
     void ClearSuspects() override { form_.ClearSuspects(); }
     void AppendSuspect(const std::wstring& path, const Verdict& verdict) override {
@@ -208,6 +208,9 @@ TMainForm::TMainForm() {
     ToolTip1.Create(Handle());
     ToolTip2.Create(Handle());
     CreateControls();
+    // A second click on these would undo or repeat the first: a run stopped
+    // or started again, a file opened twice, the moves that failed tried again.
+    for (TButton* button : {&Button1, &Button2, &Button4}) button->oncePerDoubleClick = true;
     ToolTip2.AddRelayed(ListBox1.Handle(), L"");
     ListBox1.onMouse = [this](const MSG& mouse) { ToolTip2.Relay(mouse); };
     ListBox1.onHover = [this](int entry) { ListBox1Hover(entry); };

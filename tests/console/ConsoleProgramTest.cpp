@@ -327,10 +327,10 @@ TEST_F(ConsoleProgramTest, VChecksThoroughlyWithTheSameListAndExitCode) {
 // Hard links of one file are one file: the thorough check's workers, which
 // open their files with sharing denied, never list one because another of
 // them had it open. A file that another program holds is listed. The program
-// has as many workers as this test has processors; with one (Wine pinned to a
-// processor, as the tests run by default) there is nothing to show.
+// has as many workers as this test has processors; with one there is nothing
+// to show, so the test command runs this test with Wine on every processor.
 TEST_F(ConsoleProgramTest, VListsNoHardLinkOfAFileButAFileAnotherProgramHolds) {
-    if (ThoroughWorkerCount() < 2) GTEST_SKIP() << "one processor: the thorough check runs on one worker";
+    KESTRUNE_SKIP_UNLESS(ThoroughWorkerCount() >= 2, "one processor: the thorough check runs on one worker");
     const std::string photo(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline);
     const std::wstring original = temp_.Write(L"links\\0.jpg", photo);
     KESTRUNE_SKIP_UNLESS(MakeHardLinks(original, 200), "the file system makes no hard links here");

@@ -31,17 +31,19 @@ using Entries = std::vector<std::wstring>;
 const std::string kGoodJpeg = Bytes({0xFF, 0xD8, 0xFF, 0xFF, 0xD9});
 const std::string kBad = "broken";
 
-// Stands in for the window: a list, the two inputs and the lock.
+// Stands in for the window: a list, the two inputs and the lock, and how far
+// the run has come as the window would show it.
 class FakeHost : public CheckRunHost {
 public:
     std::wstring source;
     bool subfolders = true;
     CheckDepth depth = CheckDepth::Quick;
     uint64_t filesChecked = 0;
-    uint64_t bytesRead = 0;
+    uint64_t bytesCredited = 0;
+    RunProgress progress{0};
     std::vector<RunTotal> counts;
     Entries suspects;
-    std::vector<Verdict> verdicts;
+    std::vector<Verdict> verdicts;  // each suspect's
     CatalogUse checksums = CatalogUse::None;
     std::vector<std::wstring> warnings;
     std::vector<std::wstring> catalogSaw;
@@ -62,7 +64,8 @@ public:
     void CatalogSaw(const std::wstring& summary) override { catalogSaw.push_back(summary); }
     void FileChecked(uint64_t bytes) override {
         ++filesChecked;
-        bytesRead += bytes;
+        bytesCredited += bytes;
+        progress.FileChecked(bytes);
     }
     void CountKnown(uint64_t files, uint64_t bytes) override { counts.push_back(RunTotal{files, bytes}); }
     void ClearSuspects() override {
@@ -297,18 +300,20 @@ TEST(CheckRun, BeyondItsBudgetALaterPassListsTheFolderAgain) {
 
 // A thorough run judges the files on several threads; it lists them exactly as
 // the quick run on its one thread does, here where every file that passes the
-// quick check is a whole photo, and it counts every file with what it read.
+// quick check is a whole photo, and, as the quick run, credits every file with its size.
 TEST(CheckRun, AThoroughRunListsInTheWalksOrderAsTheQuickRunDoes) {
     const std::vector<test::JpegLayout> layouts = test::JpegLayouts();
     const auto plain = std::find_if(layouts.begin(), layouts.end(), [](const auto& l) { return l.name == L"plain.jpg"; });
     ASSERT_NE(plain, layouts.end());
     TempFolder temp;
     int files = 0;
+    uint64_t bytes = 0;
     for (const wchar_t* folder : {L"", L"a\\", L"a\\b\\", L"c\\"})
         for (int i = 0; i < 40; ++i, ++files) {
             const wchar_t* extension = (i % 3 == 0) ? L".png" : (i % 3 == 1) ? L".jpg" : L".jpeg";
             const bool bad = i % 3 == 0 || i % 4 == 0;
             temp.Write(std::wstring(folder) + std::to_wstring(i) + extension, bad ? kBad : plain->bytes);
+            bytes += bad ? kBad.size() : plain->bytes.size();
         }
     FakeHost quick;
     quick.source = temp.Path();
@@ -321,8 +326,8 @@ TEST(CheckRun, AThoroughRunListsInTheWalksOrderAsTheQuickRunDoes) {
     EXPECT_EQ(RunAndCheckLock(thorough), quickList);
     EXPECT_EQ(thorough.filesChecked, static_cast<uint64_t>(files));
     EXPECT_EQ(quick.filesChecked, static_cast<uint64_t>(files));
-    EXPECT_EQ(quick.bytesRead, 0u);
-    EXPECT_GT(thorough.bytesRead, 0u);
+    EXPECT_EQ(thorough.bytesCredited, bytes);
+    EXPECT_EQ(quick.bytesCredited, bytes);
 }
 
 // Beside a thorough run a walk counts the files it will check and their
@@ -344,8 +349,7 @@ TEST(CountingWalk, CountsTheFilesAndBytesAThoroughRunChecks) {
         host.depth = CheckDepth::Thorough;
         EXPECT_TRUE(RunAndCheckLock(host).empty());
         EXPECT_EQ(host.filesChecked, subfolders ? 6u : 3u);
-        // Each whole, and the few bytes of the end check besides.
-        EXPECT_GE(host.bytesRead, host.filesChecked * photo.size());
+        EXPECT_EQ(host.bytesCredited, host.filesChecked * photo.size());
 
         const CountingWalk count(temp.Path(), subfolders);
         ASSERT_TRUE(WaitUntilCounted(count));
@@ -353,6 +357,49 @@ TEST(CountingWalk, CountsTheFilesAndBytesAThoroughRunChecks) {
         // A run this short may end before the host hears of the count; once is the most.
         EXPECT_LE(host.counts.size(), 1u);
         for (const RunTotal& told : host.counts) EXPECT_EQ(told, *count.Total());
+    }
+}
+
+// A thorough run credits each file it judges with its size, the measure of
+// the count, whatever it reads of it: the image of a photo but not what
+// follows it, a few bytes of a file the quick check lists, only the ends of a
+// JPEG whose coding it does not follow; the ends and then all of a whole
+// photo. So the share is whole when the run ends.
+TEST(CheckRun, CreditsEachJudgedFileWithItsSizeSoTheShareEndsWhole) {
+    const std::vector<test::JpegLayout> layouts = test::JpegLayouts();
+    const auto layout = [&](const wchar_t* name) {
+        const auto found = std::find_if(layouts.begin(), layouts.end(), [&](const auto& l) { return l.name == name; });
+        EXPECT_NE(found, layouts.end()) << "no layout " << testing::PrintToString(std::wstring(name));
+        return found == layouts.end() ? std::string() : found->bytes;
+    };
+    std::string arithmetic = test::PhotoWithLongScan(2 << 20);
+    arithmetic[arithmetic.find("\xFF\xC0") + 1] = '\xC9';
+    const struct {
+        const wchar_t* name;
+        std::string bytes;
+    } cases[] = {
+        {L"whole.jpg", layout(L"plain.jpg")},
+        {L"video.jpg", test::ContainerPhoto(1, 3 << 20, 0)},
+        {L"mpf.jpg", layout(L"mpf-ten-images.jpg")},
+        {L"gain-map.jpg", layout(L"gain-map.jpg")},
+        {L"samsung.jpg", layout(L"samsung-time.jpg")},
+        {L"arithmetic.jpg", arithmetic},
+        {L"zeros.jpg", std::string(1 << 20, '\0')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)));
+        TempFolder temp;
+        temp.Write(c.name, c.bytes);
+        FakeHost host;
+        host.source = temp.Path();
+        host.depth = CheckDepth::Thorough;
+        RunAndCheckLock(host);
+        EXPECT_EQ(host.filesChecked, 1u);
+        EXPECT_EQ(host.bytesCredited, c.bytes.size());
+        const CountingWalk count(temp.Path(), true);
+        ASSERT_TRUE(WaitUntilCounted(count));
+        host.progress.CountKnown(*count.Total());
+        EXPECT_EQ(host.progress.Percent(), 100u);
     }
 }
 
@@ -374,28 +421,46 @@ TEST(CountingWalk, TheHostHearsOfTheCountOnceInAThoroughRunOnly) {
 }
 
 // A run that ends early, here because the list refuses its first entry, ends
-// its counting walk too, which had a tree of many folders still before it: no
-// thread of the run outlives it.
+// its counting walk too, at once, though the walk had a tree before it that
+// takes far longer to count: each of 14 folders holds a bad file and two
+// links to the next, so that the walk enters 2^14 - 1 folders (under Wine
+// some 45 s). A walk of it left alone is still under way after the time the
+// run may take with its walk stopped; no thread of the run outlives it.
 TEST(CountingWalk, EndsWithTheRun) {
+    constexpr int kLevels = 14;
+    constexpr DWORD kBoundMs = 3000;
     TempFolder temp;
-    temp.MakeDeepFolder(L"d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d");
-    for (int i = 0; i < 500; ++i) temp.MakeFolder(L"w\\" + std::to_wstring(i));
-    for (int i = 0; i < 50; ++i) temp.Write(std::to_wstring(i) + L".jpg", kBad);
+    const auto level = [&](int n) { return temp.Path() + L"l" + std::to_wstring(n); };
+    for (int n = 0; n < kLevels; ++n) temp.Write(L"l" + std::to_wstring(n) + L"\\bad.jpg", kBad);
+    for (int n = 0; n + 1 < kLevels; ++n) {
+        for (const wchar_t* link : {L"\\a", L"\\b"}) {
+            ASSERT_TRUE(test::MakeFolderLink(level(n) + link, level(n + 1)));
+        }
+    }
     const size_t threadsBefore = ThreadsOfThisProcess();
     FakeHost host;
-    host.source = temp.Path();
+    host.source = level(0);
     host.depth = CheckDepth::Thorough;
     host.refuseAppend = true;
+    const ULONGLONG start = GetTickCount64();
     EXPECT_THROW(RunCheck(host), Error);
+    EXPECT_LT(GetTickCount64() - start, kBoundMs) << "the counting walk went on after the run";
     EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
+
+    const CountingWalk alone(level(0) + L"\\", true);
+    Sleep(kBoundMs);
+    EXPECT_FALSE(alone.Total()) << "the whole tree is counted within the bound: it shows no stop";
 }
 
 // Hard links of one file are one file to the system: two workers that open two
-// of them at once with sharing denied would see a sharing violation. A file
-// that another program holds is still listed.
+// of them at once with sharing denied would see a sharing violation. Here the
+// photo has zeros inside its scan: each link is read as far as them and listed
+// for them, none for a hold. A file that another program holds is listed as held.
 TEST(ThoroughJudging, ListsNoHardLinkBecauseAnotherWorkerHeldItsFile) {
     TempFolder temp;
-    const std::string photo(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline);
+    std::string photo(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline);
+    const size_t scan = photo.find("\xFF\xDA");
+    std::fill_n(photo.begin() + static_cast<std::ptrdiff_t>((scan + photo.size()) / 2), 4096, '\0');
     const std::wstring original = temp.Write(L"links\\original.jpg", photo);
     if (!test::MakeHardLinks(original, 300)) GTEST_SKIP() << "the file system makes no hard links here";
     std::vector<std::wstring> paths{original};
@@ -412,9 +477,13 @@ TEST(ThoroughJudging, ListsNoHardLinkBecauseAnotherWorkerHeldItsFile) {
     ThoroughJudging judging(host, pacer, 4);
     for (const std::wstring& path : paths) judging.Judge(path, photo.size());
     judging.Finish();
-    EXPECT_EQ(host.suspects, Entries{held});
+    EXPECT_EQ(host.suspects, paths);
+    std::vector<Finding> findings(paths.size(), Finding::ZeroData);
+    findings[150] = Finding::CannotOpen;
+    std::vector<Finding> found;
+    for (const Verdict& verdict : host.verdicts) found.push_back(verdict.finding);
+    EXPECT_EQ(found, findings);
     EXPECT_EQ(host.filesChecked, paths.size());
-    EXPECT_GE(host.bytesRead, (paths.size() - 1) * photo.size()) << "a link was not read whole";
 }
 
 // Events are processed within a frame of each new suspect, and every interval

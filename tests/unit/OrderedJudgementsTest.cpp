@@ -20,13 +20,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Each file's "judgement" is its number as bytes, after a delay that differs
+// Each file's "judgement" carries its number, as the code of an open failure,
+// which the answers pass on untouched; it comes after a delay that differs
 // from file to file, so that later files are often done before earlier ones.
 JudgedFile Numbered(const std::wstring& path) {
     const int number = std::stoi(path);
     std::this_thread::sleep_for(std::chrono::microseconds((number * 7919) % 23 * 40));
     JudgedFile judged;
-    judged.bytes = static_cast<uint64_t>(number);
+    judged.openFailure = static_cast<unsigned long>(number);
     if (number % 5 == 0) judged.suspect = Suspect(Finding::DataDamaged);
     return judged;
 }
@@ -36,8 +37,9 @@ OrderedJudgements::JudgeMaker Each(OrderedJudgements::Judge judge) {
     return [judge] { return judge; };
 }
 
-// Hands in the files 0 to count - 1 as a run does and gives the answers in
-// the order they came; taken is told how many have come after each.
+// Hands in the files 0 to count - 1, each as large as its number, as a run
+// does and gives the answers in the order they came; taken is told how many
+// have come after each.
 std::vector<OrderedJudgements::Answer> HandIn(OrderedJudgements& judgements, int count,
                                               const std::function<void(int)>& taken = [](int) {}) {
     std::vector<OrderedJudgements::Answer> answers;
@@ -49,7 +51,7 @@ std::vector<OrderedJudgements::Answer> HandIn(OrderedJudgements& judgements, int
     };
     for (int i = 0; i < count; ++i) {
         while (judgements.Full()) take(16ms);
-        judgements.Add(std::to_wstring(i));
+        judgements.Add(std::to_wstring(i), static_cast<uint64_t>(i));
         take(0ms);
     }
     while (!judgements.Empty()) take(16ms);
@@ -77,7 +79,8 @@ TEST(OrderedJudgements, AnswersComeInTheOrderHandedInWithAtMostTheBoundOnTheirWa
         ASSERT_EQ(answers.size(), static_cast<size_t>(kFiles));
         for (int i = 0; i < kFiles; ++i) {
             EXPECT_EQ(answers[i].path, std::to_wstring(i));
-            EXPECT_EQ(answers[i].judged.bytes, static_cast<uint64_t>(i));
+            EXPECT_EQ(answers[i].bytes, static_cast<uint64_t>(i));
+            EXPECT_EQ(answers[i].judged.openFailure, static_cast<unsigned long>(i));
             EXPECT_EQ(answers[i].judged.suspect.has_value(), i % 5 == 0);
         }
         EXPECT_FALSE(beyondBound) << "a file was judged while more than the bound were on their way";

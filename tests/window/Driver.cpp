@@ -80,6 +80,17 @@ bool HasVisibleButton(HWND dialog) {
     });
 }
 
+// A press and release of the left button where the pointer is, stamped with
+// the given time, or the system's when it is 0.
+void LeftClickAt(DWORD time) {
+    INPUT click[2]{};
+    click[0].type = click[1].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    click[0].mi.time = click[1].mi.time = time;
+    SendInput(2, click, sizeof click[0]);
+}
+
 }  // namespace
 
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
@@ -219,11 +230,27 @@ bool RunningProgram::Type(int id, const std::wstring& text) {
 
 void RunningProgram::PressEnter(int id) { PostEnter(Control(id)); }
 
-void RunningProgram::Click(int id) { PostMessageW(Control(id), BM_CLICK, 0, 0); }
+void RunningProgram::AwaitSeparateClick(int id) const {
+    const auto last = clickedAt_.find(id);
+    if (last == clickedAt_.end()) return;
+    // A little more, for the clocks' steps.
+    const ULONGLONG separate = last->second + GetDoubleClickTime() + 50;
+    const ULONGLONG now = GetTickCount64();
+    if (now < separate) Sleep(static_cast<DWORD>(separate - now));
+}
+
+void RunningProgram::Click(int id) {
+    AwaitSeparateClick(id);
+    PostMessageW(Control(id), BM_CLICK, 0, 0);
+    clickedAt_[id] = GetTickCount64();
+}
 
 bool RunningProgram::ClickHandled(int id) {
+    AwaitSeparateClick(id);
     DWORD_PTR result = 0;
-    return SendMessageTimeoutW(Control(id), BM_CLICK, 0, 0, SMTO_NORMAL, kStepTimeoutMs, &result) != 0;
+    const bool handled = SendMessageTimeoutW(Control(id), BM_CLICK, 0, 0, SMTO_NORMAL, kStepTimeoutMs, &result) != 0;
+    clickedAt_[id] = GetTickCount64();
+    return handled;
 }
 
 std::wstring RunningProgram::Text(int id) const { return WindowText(Control(id)); }
@@ -306,11 +333,18 @@ void PointAt(POINT screen) {
 
 void ClickWithMouse(HWND control) {
     PointAt(control);
-    INPUT click[2]{};
-    click[0].type = click[1].type = INPUT_MOUSE;
-    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, click, sizeof click[0]);
+    LeftClickAt(0);
+}
+
+// Stamped as a hand makes them, so that they stay a double-click even when
+// this thread is late for the second.
+void DoubleClickWithMouse(HWND control) {
+    constexpr DWORD kBetweenMs = 100;
+    PointAt(control);
+    const DWORD first = GetTickCount();
+    LeftClickAt(first);
+    Sleep(kBetweenMs);
+    LeftClickAt(first + kBetweenMs);
 }
 
 std::vector<uint32_t> RunningProgram::Pixels(int id) const {

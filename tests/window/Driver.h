@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
     // waits until the field shows it.
     [[nodiscard]] bool Type(int id, const std::wstring& text);
     void PressEnter(int id);
+    // Two clicks on one control come at least the system's double-click time
+    // apart, as a user's separate clicks do: the program takes quicker ones
+    // on some buttons as a double-click, which acts once.
     // Clicks without waiting, for a click that shows a box or starts a long action.
     void Click(int id);
     // Clicks and returns once the program has handled the click, for a click
@@ -115,9 +119,12 @@ private:
 
     // Ends the program at once and waits until it has gone.
     void Kill();
+    // Waits until a click on the control can no longer make a double-click with the last one.
+    void AwaitSeparateClick(int id) const;
 
     ProcessHandles process_;
     HWND window_ = nullptr;
+    std::map<int, ULONGLONG> clickedAt_;  // when each control was last clicked
 };
 
 // Moves the pointer to the middle of a control, as a hand on the mouse would.
@@ -126,6 +133,10 @@ void PointAt(HWND control);
 void PointAt(POINT screen);
 // Moves the pointer to the middle of a control and clicks the left button there.
 void ClickWithMouse(HWND control);
+// Moves the pointer to the middle of a control and double-clicks there as a
+// hand does: a second click 100 ms after the first, well within the system's
+// double-click time.
+void DoubleClickWithMouse(HWND control);
 
 std::wstring WindowText(HWND window);
 std::vector<HWND> ChildWindows(HWND parent);

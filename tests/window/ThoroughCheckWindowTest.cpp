@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,47 @@ std::string WithoutDht() {
     ClickWithMouse(program.Control(ids::CheckBox2));
     return WaitUntil([&] { return program.Checked(ids::CheckBox2); });
 }
+
+// Ticks the box and starts a run of the folder, as a user does.
+[[nodiscard]] bool StartThoroughCheck(RunningProgram& program, const std::wstring& folder) {
+    return TickThorough(program) && program.StartCheck(folder);
+}
+
+// No run goes on: every input is free, the check button and the caption are the window's own again.
+bool NoRun(const RunningProgram& program) {
+    return std::all_of(std::begin(kLockedInputs), std::end(kLockedInputs), [&](int id) { return program.Enabled(id); }) &&
+           program.Text(ids::Button1) == L"Dateien überprüfen ..." && WindowText(program.Window()) == kCaption;
+}
+
+// Whether the condition holds at every look for this long.
+bool HoldsFor(DWORD ms, const std::function<bool()>& condition) {
+    return !WaitUntil([&] { return !condition(); }, ms);
+}
+
+// A thorough run, started as a user starts it, over a tree that takes long:
+// 20 bad files, listed first, then many whole photos below, each read whole:
+// hard links of one, which take no room. Enough that the run, on one
+// processor, lasts well past its first seconds (1.7 GB of photos), so that a
+// stop comes while it is under way. A last bad file is listed only if the
+// run goes on to its last pass. Skipped where the system makes no hard links.
+class LongThoroughRun : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string photo(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline);
+        for (int i = 0; i < 20; ++i)
+            listedFirst_.push_back(fixture_.Write(L"archiv\\kaputt" + std::to_wstring(i) + L".jpg", "bad"));
+        std::sort(listedFirst_.begin(), listedFirst_.end());
+        fixture_.Write(L"archiv\\zuletzt.bmp", "bad");
+        const std::wstring original = fixture_.Write(L"archiv\\fotos\\0.jpg", photo);
+        if (!MakeHardLinks(original, 39999)) GTEST_SKIP() << "no hard links here";
+        program_ = std::make_unique<RunningProgram>();
+        ASSERT_TRUE(StartThoroughCheck(*program_, fixture_.Path() + L"archiv"));
+    }
+
+    Fixture fixture_;
+    Entries listedFirst_;  // sorted
+    std::unique_ptr<RunningProgram> program_;
+};
 
 TEST(ThoroughCheckBox, StandsAfterTheSubfolderBoxOffWithItsNameAndToolTip) {
     const ComThread com;
@@ -124,8 +167,7 @@ TEST(ThoroughCheck, TheCaptionShowsHowFarARunIsUntilItEnds) {
     Fixture fixture;
     const std::wstring many = fixture.ManyBadFiles();
     RunningProgram program;
-    ASSERT_TRUE(TickThorough(program));
-    ASSERT_TRUE(program.StartCheck(many));
+    ASSERT_TRUE(StartThoroughCheck(program, many));
     std::wstring shown;
     EXPECT_TRUE(WaitUntil([&] {
         shown = WindowText(program.Window());
@@ -138,24 +180,10 @@ TEST(ThoroughCheck, TheCaptionShowsHowFarARunIsUntilItEnds) {
     EXPECT_EQ(WindowText(program.Window()), kCaption);
 }
 
-// A thorough run over a tree that takes long: the caption tells the share and
-// the time left, and "Prüfung abbrechen" ends the run, keeps what it listed
-// and gives the window back as it was.
-TEST(ThoroughCheck, StopEndsALongRunAndKeepsItsList) {
-    Fixture fixture;
-    const std::string photo(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline);
-    Entries listedFirst;
-    for (int i = 0; i < 20; ++i) listedFirst.push_back(fixture.Write(L"archiv\\kaputt" + std::to_wstring(i) + L".jpg", "bad"));
-    // Listed only if the run goes on to its last pass.
-    fixture.Write(L"archiv\\zuletzt.bmp", "bad");
-    // Many whole photos below, each read whole: hard links of one, which take no room.
-    // Enough that the run, on one processor, lasts well past its first seconds
-    // (1.7 GB of photos), so that the stop comes while it is under way.
-    const std::wstring original = fixture.Write(L"archiv\\fotos\\0.jpg", photo);
-    if (!MakeHardLinks(original, 39999)) GTEST_SKIP() << "no hard links here";
-    RunningProgram program;
-    ASSERT_TRUE(TickThorough(program));
-    ASSERT_TRUE(program.StartCheck(fixture.Path() + L"archiv"));
+// The caption tells the share and the time left, and "Prüfung abbrechen"
+// ends the run, keeps what it listed and gives the window back as it was.
+TEST_F(LongThoroughRun, StopEndsItAndKeepsItsList) {
+    RunningProgram& program = *program_;
 
     // Once counted, and after the first seconds, the share and the time left; the others stay locked.
     std::wstring shown;
@@ -173,24 +201,54 @@ TEST(ThoroughCheck, StopEndsALongRunAndKeepsItsList) {
     const Entries listed = program.ListItems();
     Entries sorted = listed;
     std::sort(sorted.begin(), sorted.end());
-    std::sort(listedFirst.begin(), listedFirst.end());
-    ASSERT_EQ(sorted, listedFirst);
+    ASSERT_EQ(sorted, listedFirst_);
 
     ClickWithMouse(program.Control(ids::Button1));
-    ASSERT_TRUE(WaitUntil([&] {
-        return std::all_of(std::begin(kLockedInputs), std::end(kLockedInputs), [&](int id) { return program.Enabled(id); }) &&
-               program.Text(ids::Button1) == L"Dateien überprüfen ..." && WindowText(program.Window()) == kCaption;
-    })) << "the run did not end";
+    ASSERT_TRUE(WaitUntil([&] { return NoRun(program); })) << "the run did not end";
     // The list holds what was listed, nothing of the passes the stop cut off, and stays so.
     EXPECT_EQ(program.ListItems(), listed);
     EXPECT_TRUE(program.NoDialogFor(1000));
     EXPECT_EQ(program.ListItems(), listed);
 
     program.Click(ids::Button3);
-    ASSERT_TRUE(program.ChooseFile(program.WaitForDialog(), fixture.Path() + L"liste.txt"));
+    ASSERT_TRUE(program.ChooseFile(program.WaitForDialog(), fixture_.Path() + L"liste.txt"));
     std::string expected;
     for (const std::wstring& entry : listed) expected += std::string(entry.begin(), entry.end()) + "\r\n";
-    EXPECT_TRUE(WaitUntil([&] { return ReadAll(fixture.Path() + L"liste.txt") == expected; }));
+    EXPECT_TRUE(WaitUntil([&] { return ReadAll(fixture_.Path() + L"liste.txt") == expected; }));
+}
+
+// People double-click buttons. A double-click on "Dateien überprüfen ..."
+// starts one run, which its second click, reaching the button as "Prüfung
+// abbrechen", does not stop: the run ends with every file listed, and no
+// second run follows.
+TEST(ThoroughCheck, ADoubleClickStartsOneRunThatListsEveryFile) {
+    Fixture fixture;
+    const std::wstring many = fixture.ManyBadFiles();
+    RunningProgram program;
+    ASSERT_TRUE(TickThorough(program));
+    ASSERT_TRUE(program.Type(ids::Edit1, many));
+    DoubleClickWithMouse(program.Control(ids::Button1));
+    const auto endedWithEveryFile = [&] { return NoRun(program) && program.ListCount() == Fixture::kMany; };
+    ASSERT_TRUE(WaitUntil(endedWithEveryFile, 2 * kStepTimeoutMs)) << program.ListCount() << " listed";
+    EXPECT_TRUE(HoldsFor(GetDoubleClickTime() + 1000, endedWithEveryFile)) << "a second run followed";
+}
+
+// A double-click on "Prüfung abbrechen" stops the run and keeps its list: its
+// second click, reaching the button as "Dateien überprüfen ...", starts no new
+// run, which would empty the list and lock the window again.
+TEST_F(LongThoroughRun, ADoubleClickOnStopEndsItAndKeepsItsList) {
+    RunningProgram& program = *program_;
+    ASSERT_TRUE(WaitUntil([&] {
+        return program.Text(ids::Button1) == L"Prüfung abbrechen" && program.ListCount() == static_cast<int>(listedFirst_.size());
+    })) << "the run did not list its first files";
+    const Entries listed = program.ListItems();
+    // Apart from the click that started the run, as a user's stop is.
+    Sleep(GetDoubleClickTime());
+
+    DoubleClickWithMouse(program.Control(ids::Button1));
+    const auto stoppedWithItsList = [&] { return NoRun(program) && program.ListItems() == listed; };
+    ASSERT_TRUE(WaitUntil(stoppedWithItsList)) << "the run did not end with its list";
+    EXPECT_TRUE(HoldsFor(GetDoubleClickTime() + 1000, stoppedWithItsList)) << "a new run started";
 }
 
 }  // namespace

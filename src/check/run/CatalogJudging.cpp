@@ -88,9 +88,7 @@ JudgedFile JudgeAgainstCatalog(const std::wstring& path, const std::atomic<bool>
         path,
         [&](File& file) {
             StoppableSource source(file, stop);
-            Verdict verdict = catalogued.Judge(file, source);
-            judged.bytes = source.BytesRead();
-            return verdict;
+            return catalogued.Judge(file, source);
         },
         &judged.openFailure);
     return judged;

@@ -27,9 +27,10 @@ public:
     // The verdict says why the file is listed.
     virtual void AppendSuspect(const std::wstring& path, const Verdict& verdict) = 0;
     // Called once for every file the run has judged, suspect or not, in the
-    // walk's order, with the bytes read of it: all of each file that passes
-    // in a thorough run, 0 in a quick one, which reads only a few.
-    virtual void FileChecked(uint64_t /*bytesRead*/) {}
+    // walk's order, with its size as the folder search reported it, however
+    // little of it was read: the measure of the count beside a thorough run,
+    // which the files' sizes reach at the end of every run that is not stopped.
+    virtual void FileChecked(uint64_t /*bytes*/) {}
     // Called once in a thorough run, when a walk beside it has counted the
     // files the run checks and their bytes; it comes in the run's own thread,
     // before the window next processes its events. Never in a quick run.

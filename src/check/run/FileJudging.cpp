@@ -39,7 +39,7 @@ OrderedJudgements::JudgeMaker KeepingWorkspace(SharingTurns& turns, Catalog* cat
 
 }  // namespace
 
-void QuickJudging::Judge(std::wstring path, uint64_t) { List(host_, pacer_, path, SuspectVerdict(path), 0); }
+void QuickJudging::Judge(std::wstring path, uint64_t bytes) { List(host_, pacer_, path, SuspectVerdict(path), bytes); }
 
 ThoroughJudging::ThoroughJudging(CheckRunHost& host, EventPacer& pacer, unsigned workers, Catalog* catalog)
     : host_(host),
@@ -64,7 +64,7 @@ bool ThoroughJudging::ListOldest(std::chrono::milliseconds wait) {
         pacer_.Tick();
         return false;
     }
-    List(host_, pacer_, answer->path, answer->judged.suspect, answer->judged.bytes);
+    List(host_, pacer_, answer->path, answer->judged.suspect, answer->bytes);
     return true;
 }
 

@@ -55,7 +55,7 @@ std::optional<OrderedJudgements::Answer> OrderedJudgements::TakeOldest(std::chro
     const std::unique_ptr<Item> taken = std::move(items_.front());
     items_.pop_front();
     if (taken->error) std::rethrow_exception(taken->error);
-    return Answer{std::move(taken->path), std::move(*taken->judged)};
+    return Answer{std::move(taken->path), taken->bytes, std::move(*taken->judged)};
 }
 
 void OrderedJudgements::Work(const Judge& judge) {

@@ -31,6 +31,7 @@ public:
     using JudgeMaker = std::function<Judge()>;
     struct Answer {
         std::wstring path;
+        uint64_t bytes;  // the size it was handed in with
         JudgedFile judged;
     };
 

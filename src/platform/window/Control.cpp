@@ -54,8 +54,24 @@ void ReflectCommand(WPARAM wParam, LPARAM lParam) {
         Application.Guard([&] { control->Command(HIWORD(wParam)); });
 }
 
+namespace {
+
+// When a click came: the time of the input or the posted message that made it,
+// however late it is handled. A click sent from another thread, such as an
+// accessibility tool's, has no such time and comes when it is handled.
+DWORD ClickTime() { return InSendMessage() ? GetTickCount() : static_cast<DWORD>(GetMessageTime()); }
+
+}  // namespace
+
 void TButton::Command(WORD code) {
-    if (code == BN_CLICKED && onClick) onClick();
+    if (code != BN_CLICKED || !onClick) return;
+    if (oncePerDoubleClick) {
+        const DWORD at = ClickTime();
+        // Signed, as a click that came before the last one is within its time too.
+        if (lastClick_ && static_cast<LONG>(at - *lastClick_) < static_cast<LONG>(GetDoubleClickTime())) return;
+        lastClick_ = at;
+    }
+    onClick();
 }
 
 void TButton::PostClick() const {

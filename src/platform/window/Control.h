@@ -6,6 +6,7 @@
 #include "platform/UniqueHandle.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kestrune {
@@ -62,6 +63,11 @@ class TButton : public TControl {
 public:
     std::function<void()> onClick;
     bool isDefault = false;
+    // For a button whose second click would undo or repeat its first: a click
+    // within the system's double-click time of the last click it acted on is
+    // dropped, so that a double-click acts once. The time counts from when
+    // that click came, even while its handler still runs.
+    bool oncePerDoubleClick = false;
     // An icon of the program's resources shown instead of the caption, 0 for none;
     // the caption stays the button's text. Drawn 16 pixels wide at 96 pixels per inch.
     int icon = 0;
@@ -76,6 +82,7 @@ protected:
 
 private:
     IconHandle image_;
+    std::optional<DWORD> lastClick_;  // when the last click it acted on came
 };
 
 class TCheckBox : public TControl {
