@@ -16,9 +16,12 @@ add_compile_options(-ffile-prefix-map=${KESTRUNE_SQLITE_AMALGAMATION}/=sqlite/)
 
 add_library(sqlite3 STATIC ${KESTRUNE_SQLITE_AMALGAMATION}/sqlite3.c)
 target_include_directories(sqlite3 SYSTEM PUBLIC ${KESTRUNE_SQLITE_AMALGAMATION})
-# One connection used by one thread at a time, in one process, no extensions:
-# no shared cache, no loading of libraries, no counting of memory; strings in
-# double quotes are never taken for names; nothing deprecated.
+# One connection used by one thread at a time, from one process, loading no
+# extensions: multi-thread mode (no lock around each connection), no shared
+# cache, no loading of libraries, no count of the memory in use (a lock on
+# every allocation). Strings in double quotes are never taken for names.
+# Without what nothing here uses: deprecated calls, the declared types of
+# result columns, LIKE on blobs.
 target_compile_definitions(sqlite3 PRIVATE
   SQLITE_THREADSAFE=2
   SQLITE_DEFAULT_MEMSTATUS=0
@@ -29,5 +32,7 @@ target_compile_definitions(sqlite3 PRIVATE
   SQLITE_DQS=0
   SQLITE_LIKE_DOESNT_MATCH_BLOBS
 )
-# SQLite's own code, not ours: its warnings are not ours to mend.
-target_compile_options(sqlite3 PRIVATE -w)
+# SQLite's own code, not ours: its warnings are not ours to mend. -O2, as
+# SQLite's own builds: -O3 makes it a fifth larger and takes half as long again
+# to compile, twice in each run of the tests.
+target_compile_options(sqlite3 PRIVATE -w $<$<CONFIG:Release>:-O2>)
