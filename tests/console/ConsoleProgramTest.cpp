@@ -1,9 +1,10 @@
 #include "actions/SavedList.h"
+#include "check/catalog/Sqlite.h"
 #include "check/run/CheckRun.h"
 #include "check/run/OrderedJudgements.h"
 #include "check/thorough/ThoroughCheck.h"
-#include "platform/FileServices.h"
 #include "platform/Error.h"
+#include "platform/FileServices.h"
 #include "platform/UniqueHandle.h"
 
 #include "CollectingHost.h"
@@ -17,16 +18,18 @@
 #include "SmallVolume.h"
 #include "TempFolder.h"
 #include "ThoroughJpegFixtures.h"
+#include "Today.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <xxhash.h>
 
 #include <algorithm>
-#include <cwchar>
 #include <atomic>
 #include <map>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -569,15 +572,6 @@ std::string WithUnseenBitFlip(const std::string& photo) {
     throw std::runtime_error("no bit flip the check cannot see");
 }
 
-// "03.05.2026": today, as the reasons name a day.
-std::wstring Today() {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    wchar_t day[16];
-    swprintf(day, 16, L"%02u.%02u.%04u", now.wDay, now.wMonth, now.wYear);
-    return day;
-}
-
 // A line as the program writes it to a file, in the code page, and without its line end.
 std::string Narrow(const std::wstring& line) { return EncodeSavedList({line}, GetACP()); }
 std::string NarrowText(const std::wstring& text) { return Narrow(text).substr(0, Narrow(text).size() - 2); }
@@ -645,6 +639,78 @@ TEST_F(ConsoleProgramTest, ACatalogThatCannotBeUsedIsSaidAndTheRunGoesOnWithoutI
                                                        L"Kestrune-Prüfsummen.db\u201C kann nicht angelegt werden: ")))
         << readOnly.errors;
     EXPECT_TRUE(readOnly.errors.ends_with(Narrow(L". Die Prüfung läuft ohne ihn."))) << readOnly.errors;
+}
+
+// Whether every record of the catalog is true of its file: its size and the
+// checksum of all its bytes. Counts the records.
+::testing::AssertionResult EveryRecordTrue(const std::wstring& folder, size_t& records) {
+    SqliteDatabase db(folder + L"Kestrune-Prüfsummen.db", false);
+    if (const std::string integrity = db.Text("PRAGMA integrity_check"); integrity != "ok")
+        return ::testing::AssertionFailure() << "integrity check: " << integrity;
+    SqliteStatement rows(db, "SELECT path, size, content FROM files");
+    records = 0;
+    while (rows.Step()) {
+        ++records;
+        const std::string path = rows.Text(0);
+        std::wstring widePath(path.size(), L'\0');
+        widePath.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()),
+                                                                 widePath.data(), static_cast<int>(widePath.size()))));
+        const std::string bytes = ReadAll(folder + widePath);
+        XXH128_canonical_t sum;
+        XXH128_canonicalFromHash(&sum, XXH3_128bits(bytes.data(), bytes.size()));
+        uint8_t recorded[16];
+        if (!rows.Bytes(2, recorded, 16) || static_cast<size_t>(rows.Number(1)) != bytes.size() ||
+            !std::equal(std::begin(recorded), std::end(recorded), std::begin(sum.digest)))
+            return ::testing::AssertionFailure() << "the record of " << path << " is not true of it";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Killed at any instant while it writes its catalog, a run leaves a catalog
+// that opens and passes its integrity check, each record true of its file;
+// the next run goes on from there. Half the rounds begin without a catalog.
+TEST_F(ConsoleProgramTest, ARunKilledWhileItWritesItsCatalogLeavesItWholeAndTrue) {
+    const std::string photo = Encoded(kThoroughBaseline);
+    const std::wstring original = temp_.Write(L"Archiv\\0.jpg", photo);
+    KESTRUNE_SKIP_UNLESS(MakeHardLinks(original, 2000), "the file system makes no hard links here");
+    // A few larger pictures, each its own, so that a kill may come while one is read.
+    std::mt19937 noise(7);
+    for (int i = 0; i < 6; ++i) {
+        std::string rows;
+        for (int row = 0; row < 1000; ++row) {
+            rows += '\0';
+            for (int x = 0; x < 1500; ++x) rows += static_cast<char>(noise());
+        }
+        temp_.Write(L"Archiv\\groß\\" + std::to_wstring(i) + L".png",
+                    PngFile(PngHeaderChunk(1500, 1000, 8, 0) + PngChunk("IDAT", Zlib(rows)) + PngChunk("IEND", "")));
+    }
+    const std::wstring archive = temp_.Path() + L"Archiv\\";
+    std::random_device seed;
+    const unsigned used = seed();
+    std::mt19937 random(used);
+    SCOPED_TRACE("seed " + std::to_string(used));
+    int killed = 0;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        if (round % 2 == 0) {
+            DeleteFileW((archive + L"Kestrune-Prüfsummen.db").c_str());
+            DeleteFileW((archive + L"Kestrune-Prüfsummen.db-journal").c_str());
+        }
+        {
+            const ConsoleProcess run(L"/P " + Quoted(archive.substr(0, archive.size() - 1)), temp_.Path());
+            Sleep(std::uniform_int_distribution<DWORD>(100, 3000)(random));
+            if (!run.Ended(0)) ++killed;
+        }  // killed here, unless it ended
+        size_t records = 0;
+        if (FileExists(archive + L"Kestrune-Prüfsummen.db")) EXPECT_TRUE(EveryRecordTrue(archive, records));
+    }
+    EXPECT_GT(killed, 0) << "every run ended before its kill";
+    const ConsoleRun last = Run(L"/P " + Quoted(archive.substr(0, archive.size() - 1)));
+    EXPECT_EQ(last.exitCode, 0u);
+    EXPECT_TRUE(last.errors.ends_with(Narrow(L" 0 verändert"))) << last.errors;
+    size_t records = 0;
+    EXPECT_TRUE(EveryRecordTrue(archive, records));
+    EXPECT_EQ(records, 2007u);
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ HWND FindMainWindow(DWORD processId) {
             auto* s = reinterpret_cast<Search*>(data);
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
-            if (owner == s->processId && WindowText(window) == kMainCaption) {
+            // A run started at once may already show how far it is, or what its catalog saw.
+            const std::wstring caption = WindowText(window);
+            if (owner == s->processId && (caption == kMainCaption || caption.starts_with(L"Kestrune \u2013 "))) {
                 s->found = window;
                 return FALSE;
             }

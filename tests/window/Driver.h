@@ -17,7 +17,8 @@ constexpr DWORD kStepTimeoutMs = 30000;
 
 // The inputs a check run or another long action locks, every one of them.
 inline constexpr int kLockedInputs[] = {ids::Button1, ids::Button2, ids::Button3, ids::Button4,
-                                        ids::Button5, ids::Button6, ids::CheckBox1, ids::CheckBox2};
+                                        ids::Button5, ids::Button6, ids::CheckBox1, ids::CheckBox2,
+                                        ids::CheckBox3};
 
 // Waits until the condition holds, polling; false after the timeout.
 [[nodiscard]] bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kStepTimeoutMs);

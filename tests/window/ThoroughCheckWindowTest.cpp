@@ -102,11 +102,11 @@ TEST(ThoroughCheckBox, StandsAfterTheSubfolderBoxOffWithItsNameAndToolTip) {
     EXPECT_EQ(program.Text(ids::CheckBox2), L"Gründlich prüfen");
     EXPECT_FALSE(program.Checked(ids::CheckBox2));
     EXPECT_EQ(GetParent(program.Control(ids::CheckBox2)), program.Control(ids::GroupBox1));
-    // In the tab order between the subfolder box and "Dateien überprüfen ...".
+    // In the tab order between the subfolder box and the box that keeps checksums.
     EXPECT_EQ(GetNextDlgTabItem(program.Window(), program.Control(ids::CheckBox1), FALSE),
               program.Control(ids::CheckBox2));
     EXPECT_EQ(GetNextDlgTabItem(program.Window(), program.Control(ids::CheckBox2), FALSE),
-              program.Control(ids::Button1));
+              program.Control(ids::CheckBox3));
     const AccessibleControl object(program.Control(ids::CheckBox2));
     ASSERT_TRUE(object.Valid());
     EXPECT_EQ(object.Name(), L"Gründlich prüfen");

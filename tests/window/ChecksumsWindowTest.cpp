@@ -1,0 +1,108 @@
+#include "Driver.h"
+#include "ThoroughJpegFixtures.h"
+#include "Today.h"
+#include "WindowTestFixtures.h"
+#include "ui/MainFormIds.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace kestrune::test {
+namespace {
+
+using Entries = std::vector<std::wstring>;
+
+const std::string kPhoto(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline);
+
+RECT ScreenArea(HWND control) {
+    RECT area;
+    GetWindowRect(control, &area);
+    return area;
+}
+
+// Clicks a box with the mouse, as a user does, and waits until both boxes show what they should.
+[[nodiscard]] bool ClickBox(RunningProgram& program, int box, bool thorough, bool checksums) {
+    ClickWithMouse(program.Control(box));
+    return WaitUntil([&] { return program.Checked(ids::CheckBox2) == thorough && program.Checked(ids::CheckBox3) == checksums; });
+}
+
+bool Boxes(const RunningProgram& program, bool thorough, bool checksums) {
+    return program.Checked(ids::CheckBox2) == thorough && program.Checked(ids::CheckBox3) == checksums;
+}
+
+// The run is over, every input free, and the caption says what the catalog saw.
+bool RunEndedSaying(const RunningProgram& program, const std::wstring& summary) {
+    return std::all_of(std::begin(kLockedInputs), std::end(kLockedInputs), [&](int id) { return program.Enabled(id); }) &&
+           program.Text(ids::Button1) == L"Dateien überprüfen ..." && WindowText(program.Window()) == L"Kestrune – " + summary;
+}
+
+TEST(ChecksumsBox, StandsRightOfTheThoroughBoxClearOfTheButtonAndNeedsTheThoroughCheck) {
+    RunningProgram program;
+    EXPECT_EQ(program.Text(ids::CheckBox3), L"Prüfsummen merken");
+    EXPECT_TRUE(Boxes(program, false, false));
+    EXPECT_EQ(GetParent(program.Control(ids::CheckBox3)), program.Control(ids::GroupBox1));
+    EXPECT_EQ(GetNextDlgTabItem(program.Window(), program.Control(ids::CheckBox3), FALSE), program.Control(ids::Button1));
+    const RECT thorough = ScreenArea(program.Control(ids::CheckBox2));
+    const RECT checksums = ScreenArea(program.Control(ids::CheckBox3));
+    const RECT button = ScreenArea(program.Control(ids::Button1));
+    EXPECT_EQ(checksums.top, thorough.top);
+    EXPECT_GT(checksums.left, thorough.right);
+    EXPECT_LT(checksums.right, button.left);
+
+    ASSERT_TRUE(ClickBox(program, ids::CheckBox3, true, true)) << "only a thorough run keeps checksums";
+    ASSERT_TRUE(ClickBox(program, ids::CheckBox2, false, false));
+    ASSERT_TRUE(ClickBox(program, ids::CheckBox2, true, false));
+}
+
+// A run with the box ticked keeps a catalog; a folder that lies in the
+// catalogued one ticks both boxes by itself, typed or handed over at the
+// start, and a folder without one gives back what that tick changed. A bit
+// flipped since, which leaves a picture that still decodes, is listed with
+// its reason and the day the photo was last seen whole.
+TEST(ChecksumsBox, TicksItselfForACataloguedFolderWhoseFlippedBitIsThenListed) {
+    Fixture fixture;
+    for (const wchar_t* name : {L"Archiv\\2024\\a.jpg", L"Archiv\\2024\\b.jpg", L"Archiv\\c.jpg"}) fixture.Write(name, kPhoto);
+    const std::wstring archive = fixture.Path() + L"Archiv";
+    const std::wstring year = archive + L"\\2024";
+    const std::wstring other = fixture.MakeFolder(L"Anderes");
+    {
+        RunningProgram program;
+        ASSERT_TRUE(ClickBox(program, ids::CheckBox3, true, true));
+        ASSERT_TRUE(program.StartCheck(archive));
+        ASSERT_TRUE(WaitUntil([&] {
+            return RunEndedSaying(program, L"0 Dateien mit den Prüfsummen verglichen, 3 neu aufgenommen, 0 verändert");
+        })) << "caption: " << std::string(WindowText(program.Window()).begin(), WindowText(program.Window()).end());
+        EXPECT_EQ(program.ListCount(), 0);
+        EXPECT_NE(GetFileAttributesW((archive + L"\\Kestrune-Prüfsummen.db").c_str()), INVALID_FILE_ATTRIBUTES);
+
+        ASSERT_TRUE(ClickBox(program, ids::CheckBox2, false, false));
+        ASSERT_TRUE(program.Type(ids::Edit1, other));
+        EXPECT_TRUE(Boxes(program, false, false));
+        ASSERT_TRUE(program.Type(ids::Edit1, year));
+        EXPECT_TRUE(WaitUntil([&] { return Boxes(program, true, true); }));
+        ASSERT_TRUE(program.Type(ids::Edit1, other));
+        EXPECT_TRUE(WaitUntil([&] { return Boxes(program, false, false); }));
+    }
+
+    std::string otherPicture = kPhoto;
+    otherPicture[otherPicture.find("\xFF\xDB") + 10] ^= 1;  // a bit of its tables: another picture, still decodable
+    const std::wstring flipped = fixture.RewriteKeepingTime(L"Archiv\\2024\\b.jpg", otherPicture);
+    RunningProgram program(SW_SHOWNORMAL, {}, L"\"" + year + L"\"");
+    ASSERT_TRUE(WaitUntil([&] {
+        return RunEndedSaying(program, L"2 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 1 verändert") &&
+               program.ListItems() == Entries{flipped};
+    })) << "caption: " << std::string(WindowText(program.Window()).begin(), WindowText(program.Window()).end());
+    EXPECT_TRUE(Boxes(program, true, true));
+    const std::wstring reason =
+        L"Bilddaten verändert, ohne dass die Datei gespeichert wurde (zuletzt unversehrt am " + Today() + L")";
+    EXPECT_TRUE(WaitUntil([&] {
+        program.PointAtEntry(0);
+        return program.ShownToolTip() == reason;
+    }, 10000));
+}
+
+}  // namespace
+}  // namespace kestrune::test
