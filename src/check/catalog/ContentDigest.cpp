@@ -29,10 +29,10 @@ ContentDigest::~ContentDigest() = default;
 
 void ContentDigest::Start() {
     XXH3_128bits_reset(&states_->content);
-    XXH3_128bits_reset(&states_->image);
     marks_.clear();
     nextMark_ = 0;
     imageData_ = true;
+    forked_ = false;
     seen_ = 0;
     inOrder_ = true;
 }
@@ -46,13 +46,19 @@ void ContentDigest::DataFrom(int64_t offset, bool imageData) {
 
 void ContentDigest::Passed(int64_t offset, const uint8_t* bytes, size_t count) {
     if (offset != seen_) inOrder_ = false;
-    XXH3_128bits_update(&states_->content, bytes, count);
     while (count > 0) {
-        while (nextMark_ < marks_.size() && marks_[nextMark_].first <= seen_) imageData_ = marks_[nextMark_++].second;
+        while (nextMark_ < marks_.size() && marks_[nextMark_].first <= seen_) {
+            imageData_ = marks_[nextMark_++].second;
+            if (!imageData_ && !forked_) {
+                XXH3_copyState(&states_->image, &states_->content);
+                forked_ = true;
+            }
+        }
         size_t piece = count;
         if (nextMark_ < marks_.size())
             piece = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), marks_[nextMark_].first - seen_));
-        if (imageData_) XXH3_128bits_update(&states_->image, bytes, piece);
+        XXH3_128bits_update(&states_->content, bytes, piece);
+        if (forked_ && imageData_) XXH3_128bits_update(&states_->image, bytes, piece);
         bytes += piece;
         count -= piece;
         seen_ += static_cast<int64_t>(piece);
@@ -64,7 +70,8 @@ void ContentDigest::Passed(int64_t offset, const uint8_t* bytes, size_t count) {
 }
 
 ContentSums ContentDigest::Sums() const {
-    return ContentSums{Canonical(XXH3_128bits_digest(&states_->content)), Canonical(XXH3_128bits_digest(&states_->image))};
+    const Checksum content = Canonical(XXH3_128bits_digest(&states_->content));
+    return ContentSums{content, forked_ ? Canonical(XXH3_128bits_digest(&states_->image)) : content};
 }
 
 }  // namespace kestrune

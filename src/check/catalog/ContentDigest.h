@@ -37,6 +37,9 @@ private:
     std::vector<std::pair<int64_t, bool>> marks_;
     size_t nextMark_ = 0;
     bool imageData_ = true;
+    // Until the first bytes that are no image data, the image data is all
+    // that was seen, and its sum the content's: one sum is made, not two.
+    bool forked_ = false;
     int64_t seen_ = 0;
     bool inOrder_ = true;
 };
