@@ -37,6 +37,11 @@ std::string WithSegments(const std::string& jpeg, const std::string& segments) {
     return jpeg.substr(0, 2) + segments + jpeg.substr(2);
 }
 
+// Where the picture's first segment, the encoder's APP0, ends.
+size_t FirstSegmentEnd(const std::string& jpeg) {
+    return 4 + ((static_cast<uint8_t>(jpeg[4]) << 8) | static_cast<uint8_t>(jpeg[5]));
+}
+
 std::string Cut(const std::string& bytes, size_t size) { return bytes.substr(0, size); }
 std::string PaddedTo(const std::string& bytes, size_t size, char fill = '\0') {
     return bytes + std::string(size - bytes.size(), fill);
@@ -351,6 +356,10 @@ std::vector<JpegLayout> JpegLayouts() {
                                          false, "c", "ci")) + mp4;
     const std::string mpfTen = MpfChain(10);
     const std::string brokenMpfIndex = WithSegments(plain, Segment(0xE2, "MPF\0"s + "II*\0" + U32LE(900) + "no index"));
+    // Zeros between the first segment and the rest, and after the image up to
+    // the end of a file made larger beforehand: every probe of the run reads zeros.
+    const std::string zerosBetweenSegments =
+        plain.substr(0, FirstSegmentEnd(plain)) + std::string(24 * 1024, '\0') + plain.substr(FirstSegmentEnd(plain));
 
     return {
         // Whole photos, with whatever they carry after their image.
@@ -387,6 +396,7 @@ std::vector<JpegLayout> JpegLayouts() {
         Whole(L"text-trailer.jpg", plain + TextTrailer(50000)),
         Whole(L"container-other-prefix.jpg", otherPrefix),
         Whole(L"mpf-ten-images.jpg", PaddedTo(mpfTen, mpfTen.size() + 100)),
+        Whole(L"zeros-between-segments-and-after.jpg", PaddedTo(zerosBetweenSegments, 60 * 1024)),
 
         // Cut short, or declaring what is not there.
         Broken(L"cut-in-image.jpg", Cut(plain, plain.size() / 2), Finding::ImageCutOff),
@@ -423,6 +433,8 @@ std::vector<JpegLayout> JpegLayouts() {
         Broken(L"segment-length-below-two.jpg", PaddedTo(WithSegments(plain, "\xFF\xFE\x00\x01"s), cluster),
                Finding::HeaderDamaged),
         Broken(L"cut-in-exif.jpg", Cut(withThumbnail, 200), Finding::HeaderCutOff),
+        Broken(L"cut-between-segments-zero-padded.jpg", PaddedTo(Cut(plain, FirstSegmentEnd(plain)), 60 * 1024),
+               Finding::HeaderCutOff),
         // A length that is no number places its part past any file's end.
         Lacking(L"xmp-length-overshoots-file.jpg", overshootingXmp, DeclaredPart::MotionPhotoVideo),
         Lacking(L"xmp-length-with-sign.jpg", motionWithLength("+"s + std::to_string(mp4.size())),

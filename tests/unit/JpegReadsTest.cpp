@@ -282,5 +282,41 @@ TEST(JpegReads, AFillRunAmongTheSegmentsIsMeasuredNotRead) {
     EXPECT_EQ(cut.reads, 1);
 }
 
+// Fill bytes that begin between two segments, which decoders pass over, may
+// be followed by the rest of the picture and then by fill up to the end of a
+// file made larger beforehand: every probe reads fill. Such a run is read
+// once, in blocks of 64 KB, before the file is called cut inside its header.
+TEST(JpegReads, AFillRunBetweenSegmentsIsReadBeforeTheFileIsCalledCut) {
+    constexpr int64_t kRun = 300000;
+    constexpr int64_t kBlock = 64 * 1024;
+    const std::string photo = test::PhotoWithLongScan(100 * 1024);
+    // The start marker and the encoder's APP0 segment, then the tables, frame and scan.
+    const size_t firstSegmentEnd = 4 + (static_cast<uint8_t>(photo[4]) << 8 | static_cast<uint8_t>(photo[5]));
+    const std::string head = photo.substr(0, firstSegmentEnd);
+    const std::string rest = photo.substr(firstSegmentEnd);
+    struct RunCase {
+        const char* name;
+        std::string fill;
+        int64_t after;  // fill bytes after the picture
+    };
+    for (const RunCase& c : {RunCase{"zeros", std::string(1, '\0'), 700000}, RunCase{"FF bytes", "\xFF", 700000},
+                             RunCase{"zeros, a gigabyte after", std::string(1, '\0'), kGigabyte}}) {
+        SCOPED_TRACE(c.name);
+        const Judged judged = Judge(CountingBytes(head).Then(c.fill, kRun).Then(rest).Then(c.fill, c.after));
+        // The same picture without the run before it, as the walk finds it at once.
+        const Judged plain = Judge(CountingBytes(photo).Then(c.fill, c.after));
+        EXPECT_TRUE(judged.verdict.Passes()) << int(judged.verdict.finding);
+        EXPECT_TRUE(plain.verdict.Passes());
+        // The run once, and the probes that measured it, a few KB each.
+        EXPECT_LE(judged.bytesRead, plain.bytesRead + kRun + 2 * kBlock);
+        EXPECT_LE(judged.reads, plain.reads + kRun / kBlock + 20);
+    }
+    // Zeros up to the end are read to the end, once.
+    const Judged cut = Judge(CountingBytes(head).Then(std::string(1, '\0'), kMegabyte));
+    EXPECT_EQ(cut.verdict.finding, Finding::HeaderCutOff);
+    EXPECT_LE(cut.bytesRead, kMegabyte + kBlock);
+    EXPECT_LE(cut.reads, kMegabyte / kBlock + 10);
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -276,6 +276,29 @@ TEST(ThoroughJpeg, ValueSizesFitThePicturesPrecision) {
     EXPECT_EQ(verdict.share, 0);
 }
 
+// A sequential block's AC look-up passes over two codes at once; one that
+// goes past the block's end is passed again code by code. Two blocks: a
+// look-up's first code fills the first block to coefficient 64, its second is
+// the next block's DC code; or the second block's look-up from coefficient 33
+// passes 16 zeros to 49 and then 16 more, a code whose second bit lies past
+// the data's end.
+TEST(ThoroughJpeg, TwoAcCodesAtOnceAreJudgedAsCodeByCode) {
+    BitWriter filled;
+    filled.Put(0b01, 2);      // DC size 0
+    filled.Put(0b1010, 4);    // 16 zeros twice, to coefficient 33
+    for (int i = 0; i < 31; ++i) filled.Put(0b001, 3);  // 0/1 and its value, to 64
+    filled.Put(0b0101, 4);    // DC size 0, end of block
+    BitWriter overrun;
+    overrun.Put(0b0100101, 7);  // DC size 0, 0/1 and its value, end of block
+    overrun.Put(0b011010101, 9);  // DC size 0, 16 zeros three times, the first bit of a fourth
+    const Crafted two{.width = 16};
+    const Verdict whole = Thoroughly(two.Header() + Scan(0x00, 0, 63, 0, filled.Finish()) + kEnd);
+    EXPECT_TRUE(whole.Passes()) << int(whole.finding) << " at " << int(whole.share);
+    const Verdict early = Thoroughly(two.Header() + Scan(0x00, 0, 63, 0, overrun.Finish()) + kEnd);
+    EXPECT_EQ(early.finding, Finding::DataEndsEarly);
+    EXPECT_EQ(early.share, 50);
+}
+
 TEST(ThoroughJpeg, WhatAHeaderDeclaresCostsOnlyWhatTheFileHolds) {
     // 65,535 x 65,535 pixels with blocks for 1 KB of data: the data ends early.
     Crafted huge{.width = 65535, .height = 65535};

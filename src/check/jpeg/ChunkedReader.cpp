@@ -1,7 +1,5 @@
 #include "check/jpeg/ChunkedReader.h"
 
-#include "check/jpeg/FillRun.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -60,7 +58,7 @@ void ChunkedReader::Skip(int64_t count) {
     next_ = end_ = 0;
 }
 
-void ChunkedReader::SkipFillRun(char fill) {
+void ChunkedReader::SkipFillRun(char fill, RunToEnd toEnd) {
     for (;;) {
         const std::string_view held = Buffered();
         const size_t other = held.find_first_not_of(fill);
@@ -69,7 +67,7 @@ void ChunkedReader::SkipFillRun(char fill) {
             return;
         }
         if (static_cast<int64_t>(held.size()) >= kFillProbe) {
-            Skip(FillRunEnd(file_, Position(), size_, fill) - Position());
+            Skip(FillRunEnd(file_, Position(), size_, fill, toEnd) - Position());
             return;
         }
         next_ = end_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "check/jpeg/FillRun.h"
 #include "platform/ByteSource.h"
 
 #include <cstddef>
@@ -37,8 +38,9 @@ public:
     // Moves on by count bytes without reading what lies between where it can.
     void Skip(int64_t count);
     // Moves past the bytes equal to fill from the position on. A run longer
-    // than a probe is measured by probes (FillRunEnd), never read whole.
-    void SkipFillRun(char fill);
+    // than a probe is measured by probes (FillRunEnd), and read whole only
+    // where the probes find it reaching the file's end and toEnd asks for it.
+    void SkipFillRun(char fill, RunToEnd toEnd);
 
     // Makes at least count bytes from the position available; false when the file ends first.
     bool Fill(size_t count);

@@ -3,6 +3,7 @@
 #include "check/jpeg/BytesAt.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace kestrune {
 
@@ -13,6 +14,21 @@ namespace {
 constexpr int64_t kStrideGrowth = 4;
 // The halving stops this close to the run's end; one read of the place covers it.
 constexpr int64_t kLookAround = 4 * kFillProbe;
+// A run read whole is read in blocks as large as the look for an image's end takes.
+constexpr int64_t kReadBlock = 64 * 1024;
+
+// The first byte from from on that is not fill, or size: every byte read.
+int64_t FirstOtherByte(ByteSource& file, int64_t from, int64_t size, char fill, std::vector<char>& buffer) {
+    buffer.resize(kReadBlock);
+    for (int64_t at = from; at < size; at += kReadBlock) {
+        const auto length = static_cast<size_t>(std::min(kReadBlock, size - at));
+        if (!ReadAt(file, at, buffer.data(), length)) return size;
+        const auto end = buffer.begin() + static_cast<std::ptrdiff_t>(length);
+        const auto other = std::find_if(buffer.begin(), end, [&](char byte) { return byte != fill; });
+        if (other != end) return at + (other - buffer.begin());
+    }
+    return size;
+}
 
 }  // namespace
 
@@ -22,7 +38,7 @@ bool AllFill(ByteSource& file, int64_t offset, char fill, std::vector<char>& buf
            std::all_of(buffer.begin(), buffer.end(), [&](char byte) { return byte == fill; });
 }
 
-int64_t FillRunEnd(ByteSource& file, int64_t from, int64_t size, char fill) {
+int64_t FillRunEnd(ByteSource& file, int64_t from, int64_t size, char fill, RunToEnd toEnd) {
     std::vector<char> buffer;
     const int64_t lastProbe = std::max(from, size - kFillProbe);
     int64_t fillAt = from;  // the run holds this offset
@@ -30,8 +46,8 @@ int64_t FillRunEnd(ByteSource& file, int64_t from, int64_t size, char fill) {
     for (int64_t stride = kFillProbe; otherAt < 0; stride *= kStrideGrowth) {
         const int64_t at = std::min(from + stride, lastProbe);
         if (!AllFill(file, at, fill, buffer)) otherAt = at;
-        else if (at == lastProbe) return size;
-        else fillAt = at;
+        else if (at != lastProbe) fillAt = at;
+        else return toEnd == RunToEnd::Probed ? size : FirstOtherByte(file, from, size, fill, buffer);
     }
     while (otherAt - fillAt > kLookAround) {
         const int64_t middle = fillAt + (otherAt - fillAt) / 2;

@@ -15,12 +15,20 @@ inline constexpr int64_t kFillProbe = 4 * 1024;
 // not. buffer is the caller's, kept for the next probe.
 bool AllFill(ByteSource& file, int64_t offset, char fill, std::vector<char>& buffer);
 
+// How a run that the probes find reaching the file's end is taken. A probe
+// sees only where it lands: data may lie between two that read fill.
+enum class RunToEnd {
+    Probed,  // as the probes find it
+    Read,    // only once it is read to the end, every byte of it fill
+};
+
 // Where a run of fill bytes that begins at from ends: the offset of the first
 // byte after it that is not fill, or size when the run reaches the file's
 // end. Measured by probes, never walked: probes at strides that grow from
 // from until one holds other bytes, a halving between the last two, then one
 // look at the place found, so that a run of gigabytes costs a few dozen reads
-// of a few KB.
-int64_t FillRunEnd(ByteSource& file, int64_t from, int64_t size, char fill);
+// of a few KB. Only a run that the probes find reaching the end is read
+// whole, where toEnd asks for it, in blocks of 64 KB.
+int64_t FillRunEnd(ByteSource& file, int64_t from, int64_t size, char fill, RunToEnd toEnd);
 
 }  // namespace kestrune

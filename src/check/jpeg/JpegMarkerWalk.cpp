@@ -2,6 +2,7 @@
 
 #include "check/jpeg/FindJpegMarker.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace kestrune {
@@ -36,8 +37,9 @@ JpegHeaderSegments JpegMarkerWalk::UpToFirstScan() {
 JpegMarkerWalk::Stop JpegMarkerWalk::Walk(JpegHeaderSegments& header) {
     for (int segments = 0; segments < kMostSegments; ++segments) {
         if (const std::optional<Stop> stop = SkipToMarker()) return *stop;
+        const int64_t markerAt = reader_.Position();
         reader_.Next();
-        reader_.SkipFillRun('\xFF');  // fill bytes before the marker's code
+        reader_.SkipFillRun('\xFF', RunToEndFrom(markerAt, '\xFF'));  // fill bytes before the marker's code
         const int marker = reader_.Next();
         if (marker < 0) return Stop::CutInHeader;
         // FF 00 and the markers without a length are passed over, as decoders do.
@@ -58,7 +60,7 @@ std::optional<JpegMarkerWalk::Stop> JpegMarkerWalk::SkipToMarker() {
         if (!reader_.Fill(2)) return Stop::FileEnd;
         const std::string_view bytes = reader_.Buffered();
         if (bytes.find_first_not_of('\0') == std::string_view::npos) {
-            reader_.SkipFillRun('\0');
+            reader_.SkipFillRun('\0', RunToEndFrom(reader_.Position(), '\0'));
             if (reader_.Position() == reader_.Size()) return Stop::CutInHeader;
             continue;
         }
@@ -82,6 +84,7 @@ std::optional<JpegMarkerWalk::Stop> JpegMarkerWalk::Segment(int marker, JpegHead
     // One that runs past the file is a file cut short inside its segments.
     if (payload < 0) return Stop::DamagedSegment;
     if (reader_.Position() + payload > reader_.Size()) return Stop::CutInHeader;
+    NoteFillAtEnd(payload);
     if (marker == kApp1 || marker == kApp2) {
         const std::string_view name = marker == kApp1 ? kXmpName : kMpfName;
         std::string& kept = marker == kApp1 ? header.xmp : header.mpf;
@@ -96,6 +99,28 @@ std::optional<JpegMarkerWalk::Stop> JpegMarkerWalk::Segment(int marker, JpegHead
     }
     reader_.Skip(payload);
     return std::nullopt;
+}
+
+void JpegMarkerWalk::NoteFillAtEnd(int64_t payload) {
+    // A segment never holds a probe's worth of fill bytes in a row: where the
+    // bytes held of it end in as many, the file's data stops inside it.
+    const std::string_view buffered = reader_.Buffered();
+    const std::string_view held = buffered.substr(0, static_cast<size_t>(std::min<int64_t>(payload, buffered.size())));
+    if (held.empty() || (held.back() != '\0' && held.back() != '\xFF')) return;
+    const size_t other = held.find_last_not_of(held.back());
+    const size_t fill = other == std::string_view::npos ? held.size() : held.size() - other - 1;
+    if (static_cast<int64_t>(fill) < kFillProbe) return;
+    filledSegmentEnd_ = reader_.Position() + payload;
+    segmentFill_ = held.back();
+}
+
+RunToEnd JpegMarkerWalk::RunToEndFrom(int64_t start, char fill) const {
+    // Fill that goes on from inside the segment before it is where the file's
+    // data stopped: the probes only measure how far it reaches. Fill that
+    // begins between segments is passed over by decoders, and the rest of the
+    // image may follow it anywhere, also between two probes that read fill:
+    // the file is cut only where no byte of the run is other than fill.
+    return start == filledSegmentEnd_ && fill == segmentFill_ ? RunToEnd::Probed : RunToEnd::Read;
 }
 
 }  // namespace kestrune

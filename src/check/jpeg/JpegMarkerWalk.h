@@ -42,9 +42,18 @@ private:
     std::optional<Stop> SkipToMarker();
     // Handles one segment after its marker; nothing where the walk goes on after it.
     std::optional<Stop> Segment(int marker, JpegHeaderSegments& header);
+    // Notes a segment of payload bytes, from the position on, whose bytes
+    // held end in a long run of fill bytes.
+    void NoteFillAtEnd(int64_t payload);
+    // How a run of fill bytes that begins at start is taken where the probes
+    // find it reaching the file's end.
+    RunToEnd RunToEndFrom(int64_t start, char fill) const;
 
     ChunkedReader& reader_;
     Stop stopped_ = Stop::FileEnd;
+    // Where the last segment noted by NoteFillAtEnd ends, and its fill byte.
+    int64_t filledSegmentEnd_ = -1;
+    char segmentFill_ = 0;
 };
 
 }  // namespace kestrune

@@ -38,9 +38,10 @@ public:
     };
     static constexpr uint8_t kEndOfBlock = 128;
     // AC codes of the next kPairBits bits: two at once where both lie within
-    // them and the first does not end the block, else one. Where the first
-    // fills the block to its last coefficient, the second is the next
-    // block's and the caller passes over the first alone.
+    // them and the first does not end the block, else one. Where the two go
+    // past the block's end (the first fills it to its last coefficient and
+    // the second is the next block's, or the second runs past it), the
+    // caller passes over them again one at a time.
     Step AcSteps(uint32_t nextBits) const { return acSteps_[nextBits]; }
     // The DC code of the next kFastBits bits.
     Step DcStep(uint32_t nextBits) const { return dcSteps_[nextBits]; }

@@ -78,12 +78,20 @@ bool PassAcCodes(EntropyBits& bits, const HuffmanTable& ac, int mostAc) {
     const bool ended = k >= HuffmanTable::kEndOfBlock;
     const int reached = ended ? k - HuffmanTable::kEndOfBlock : k;
     if (reached < 64 || (reached == 64 && !ended)) return true;
-    // Two codes passed at once where the first filled the block, or went
-    // past it: the first alone must end exactly at the block's end.
-    EntropyBits first = last;
-    const bool valid = PassAcCode(first, ac, mostAc, lastK) == 64;
-    bits = first;
-    return valid;
+    // The last look-up went past the block's end: its first code filled the
+    // block, and the second is the next block's, or one of its codes cannot
+    // stand. From before it the codes are passed one at a time, so that a
+    // fault leaves the bits where a decode code by code leaves them: after
+    // the failing code, which may reach past the data's end.
+    EntropyBits slow = last;
+    k = lastK;
+    while (k < 64) {
+        slow.Ensure();
+        k = PassAcCode(slow, ac, mostAc, k);
+        if (k < 0) break;
+    }
+    bits = slow;
+    return k >= 0;
 }
 
 // One MCU of a sequential scan, on bits of the caller's own, which the
