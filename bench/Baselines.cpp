@@ -8,6 +8,8 @@
 //   kestrune_baselines thorough FOLDER [PROGRAM]
 //                                        the same with /V, and its peak working set; PROGRAM
 //                                        is another build's KestruneKonsole.exe to time instead
+//   kestrune_baselines keep FOLDER       the same with /P, which keeps a catalog of checksums
+//   kestrune_baselines compare FOLDER    /V again, which compares with the catalog kept there
 //   kestrune_baselines readall FOLDER    one plain read of every byte of every file
 //   kestrune_baselines count FOLDER      the walk that counts beside a thorough run, alone
 //   kestrune_baselines endcost [CALLS]   the end check per call, 1 KB against 100 MB
@@ -81,7 +83,7 @@ constexpr WalkMode kWalkModes[] = {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: kestrune_baselines floor|fivepass|run|readall|count|console|thorough FOLDER\n"
+                 "usage: kestrune_baselines floor|fivepass|run|readall|count|console|thorough|keep|compare FOLDER\n"
                  "       kestrune_baselines thorough FOLDER PROGRAM\n"
                  "       kestrune_baselines endcost [CALLS]\n"
                  "       kestrune_baselines walkcost [ROUNDS]\n"
@@ -154,6 +156,8 @@ int Main(int argc, wchar_t** argv) {
     if (mode == L"console" && argc == 3) return TimeConsoleRun(argv[2]);
     if (mode == L"thorough" && (argc == 3 || argc == 4))
         return TimeConsoleRun(argv[2], L"/V", "thorough", argc == 4 ? argv[3] : L"");
+    if (mode == L"keep" && argc == 3) return TimeConsoleRun(argv[2], L"/P", "keep");
+    if (mode == L"compare" && argc == 3) return TimeConsoleRun(argv[2], L"/V", "compare");
     for (const WalkMode& walk : kWalkModes)
         if (mode == std::wstring(walk.name.begin(), walk.name.end()) && argc == 3) return TimeWalk(walk, argv[2]);
     return Usage();

@@ -34,13 +34,23 @@
 #   bash bench/run.sh --count   the walk that counts beside a thorough run, alone,
 #                               against KestruneKonsole.exe /V, unpinned, on the
 #                               phone tree and the thorough bench's whole archive, 5 rounds
+#   bash bench/run.sh --catalog KestruneKonsole.exe /P, which makes a catalog of
+#                               checksums, against /V without one, and /V with
+#                               the catalog against one plain read of every
+#                               byte, unpinned, on the --thorough trees, on
+#                               100,000 small photos (5 rounds) and on 1,000,000
+#                               (2 rounds); the comparing run and the plain read
+#                               on an empty page cache (root only), 2 rounds;
+#                               the peak working set of every run
 #
 #   KESTRUNE_BENCH_ROUNDS  timed rounds per tree after the warm-up
-#   KESTRUNE_BENCH_COLD_ROUNDS  rounds on an empty page cache (--jpeg, --thorough)
+#   KESTRUNE_BENCH_COLD_ROUNDS  rounds on an empty page cache (--jpeg, --thorough, --catalog)
+#   KESTRUNE_BENCH_MILLION_ROUNDS  rounds on the 1,000,000 photos of --catalog (2)
 #   KESTRUNE_NATIVE_CPU    the CPU of the pinned runs of --thorough (the last)
 #   KESTRUNE_BENCH_SCALE   files of each repeated kind in the --thorough trees (1)
 #   KESTRUNE_BENCH_PARTS   the parts of --thorough to run, of: jpeg png gif bmp
-#                               crafted archive peak (all)
+#                               crafted archive peak (all); of --catalog: jpeg
+#                               png gif bmp small million (all)
 #   KESTRUNE_BENCH_BEFORE_KONSOLE  another build's KestruneKonsole.exe, timed in
 #                               turn with this build's on the whole archive (--thorough)
 set -euo pipefail
@@ -49,7 +59,7 @@ export KESTRUNE_BUILD="${KESTRUNE_BUILD:-$root/build}"
 out="$root/bench/out"
 
 usage() {
-  echo "usage: bash bench/run.sh [--scale | --actions | --jpeg | --console | --thorough | --count]" >&2
+  echo "usage: bash bench/run.sh [--scale | --actions | --jpeg | --console | --thorough | --count | --catalog]" >&2
   exit 2
 }
 
@@ -366,17 +376,17 @@ coldreadall() { cold readall "$1"; }
 coldby_jpeginfo() { cold by_jpeginfo "$1"; }
 coldby_pngcheck() { cold by_pngcheck "$1"; }
 
-# Rounds on an empty page cache of the given measurements: NAME TREE MEASUREMENT...
+# Rounds on an empty page cache of the given measurements, into a file of their own: FILE TREE MEASUREMENT...
 cold_rounds_of() {
-  local name=$1 tree=$2 round
+  local file=$1 tree=$2 round
   shift 2
-  : >"$out/thorough-$name-cold.txt"
+  : >"$file"
   if ! drop_page_cache; then
     echo "COLD ROUNDS SKIPPED: the page cache cannot be emptied here (needs root and a writable /proc/sys/vm/drop_caches)"
     return 1
   fi
   for round in $(seq "$cold_rounds"); do
-    one_round "cold round $round" "$out/thorough-$name-cold.txt" "$tree" $(rotated "$round" "$@")
+    one_round "cold round $round" "$file" "$tree" $(rotated "$round" "$@")
   done
 }
 
@@ -402,7 +412,7 @@ thorough_rounds() {
     --pair "${baseline}_pinned_cpu_ms" thorough_pinned_cpu+server_ms \
     --pair thorough_ms readall_ms --pair thorough_pinned_ms readall_ms \
     $(rates "$tree" thorough_ms "${baseline}_ms" thorough_cpu+server_ms "${baseline}_cpu_ms")
-  cold_rounds_of "$name" "$tree" coldthorough "coldby_$baseline" coldreadall || return 0
+  cold_rounds_of "$out/thorough-$name-cold.txt" "$tree" coldthorough "coldby_$baseline" coldreadall || return 0
   echo "-- $name on an empty page cache:"
   python3 "$root/bench/summarize.py" "$out/thorough-$name-cold.txt" --pair "cold_${baseline}_ms" cold_thorough_ms \
     --pair cold_thorough_ms cold_readall_ms
@@ -420,7 +430,7 @@ plain_read_rounds() {
   echo "-- $name: the thorough check against one plain read of every byte (report):"
   python3 "$root/bench/summarize.py" "$out/thorough-$name.txt" --pair thorough_ms readall_ms \
     $(rates "$tree" thorough_ms thorough_cpu+server_ms)
-  cold_rounds_of "$name" "$tree" coldthorough coldreadall || return 0
+  cold_rounds_of "$out/thorough-$name-cold.txt" "$tree" coldthorough coldreadall || return 0
   echo "-- $name on an empty page cache:"
   python3 "$root/bench/summarize.py" "$out/thorough-$name-cold.txt" --pair cold_thorough_ms cold_readall_ms
 }
@@ -517,6 +527,8 @@ thorough_mode() {
   restart_wineserver
   # The peak working set below is read from every file of this run, and only of this run.
   rm -f "$out"/thorough-*.txt
+  # A catalog that --catalog left would make /V compare instead of judge.
+  forget_catalogs
   if wanted jpeg; then thorough_rounds jpeg jpeginfo; fi
   if wanted png; then thorough_rounds png pngcheck; fi
   if wanted gif; then plain_read_rounds gif; fi
@@ -534,6 +546,88 @@ thorough_mode() {
     sort -k3,3n | LC_ALL=C awk '{ most[$1 " " $2] = $3 }
       END { for (n in most) printf "  %-40s %.1f MB (%s)\n", n, most[n] / 1024, most[n] < 64 * 1024 ? "below 64 MB" : "TARGET MISSED" }' |
     sort
+}
+
+# The catalog of checksums kept in a tree's folder, given the tree's Windows path.
+catalog_of() { echo "$(unix_tree "$1")/Kestrune-Prüfsummen.db"; }
+forget_catalog() { rm -f "$(catalog_of "$1")" "$(catalog_of "$1")-journal"; }
+forget_catalogs() { rm -f "$trees"/thorough/archive/*/Kestrune-Prüfsummen.db* "$trees"/catalog/*/Kestrune-Prüfsummen.db*; }
+# A thorough run without a catalog (named thorough), and one that makes the
+# catalog (named keep), each where there was none.
+bare() {
+  forget_catalog "$1"
+  thorough "$1"
+}
+keep() {
+  forget_catalog "$1"
+  wine "$baselines_exe" keep "$1" | tr -d '\r'
+}
+# A thorough run that compares with the catalog, made before where there is none (named compare).
+ensure_catalog() { [ -e "$(catalog_of "$1")" ] || keep "$1" >/dev/null; }
+compare() {
+  ensure_catalog "$1"
+  wine "$baselines_exe" compare "$1" | tr -d '\r'
+}
+coldcompare() { cold compare "$1"; }
+
+# On one tree: a thorough run without a catalog, one that makes it, one that
+# compares with it and one plain read of every byte, in turn, warm; then the
+# run that compares and the plain read on an empty page cache: NAME TREE ROUNDS.
+catalog_rounds() {
+  local name=$1 tree=$2 rounds=$3 round stamp
+  stamp=$(unix_tree "$tree").stamp
+  : >"$out/catalog-$name.txt"
+  echo "== $name ($(tail -1 "$stamp")): warm-up, then $rounds rounds of a thorough run without a catalog,"
+  echo "   one that makes it, one that compares with it and a plain read, in turn"
+  readall "$tree" >/dev/null
+  for round in $(seq "$rounds"); do
+    one_round "round $round" "$out/catalog-$name.txt" "$tree" $(rotated "$round" bare keep compare readall)
+  done
+  echo "-- $name: the run that makes the catalog against the same run without one (target <= 1.05 x);"
+  echo "   the run that compares with it against one plain read of every byte (target <= 1.3 x), and against"
+  echo "   the run without a catalog (report):"
+  python3 "$root/bench/summarize.py" "$out/catalog-$name.txt" --pair keep_ms thorough_ms --pair compare_ms readall_ms \
+    --pair compare_ms thorough_ms $(rates "$tree" compare_ms readall_ms)
+  ensure_catalog "$tree"
+  cold_rounds_of "$out/catalog-$name-cold.txt" "$tree" coldcompare coldreadall || return 0
+  echo "-- $name on an empty page cache: the run that compares against one plain read (target <= 1.1 x):"
+  python3 "$root/bench/summarize.py" "$out/catalog-$name-cold.txt" --pair cold_compare_ms cold_readall_ms
+}
+
+# Whether KESTRUNE_BENCH_PARTS (all by default) names a part of --catalog: PART.
+catalog_wanted() { [[ " ${KESTRUNE_BENCH_PARTS:-jpeg png gif bmp small million} " == *" $1 "* ]]; }
+
+# The catalog of checksums on the thorough bench's trees, on 100,000 small
+# photos and on 1,000,000: the run that makes it against the thorough run
+# without it, the run that compares with it against one plain read; the peak
+# working set of every run. The catalogs go at the end, so that no other
+# mode's /V compares with them.
+catalog_mode() {
+  local rounds="${KESTRUNE_BENCH_ROUNDS:-5}" cold_rounds="${KESTRUNE_BENCH_COLD_ROUNDS:-2}" name
+  python3 "$root/bench/generate_thorough_trees.py" "$trees/thorough" --scale "${KESTRUNE_BENCH_SCALE:-1}"
+  mkdir -p "$trees/catalog"
+  python3 "$root/bench/generate_catalog_trees.py" "$trees/catalog/small" "$trees/thorough/tiles"
+  if catalog_wanted million; then
+    python3 "$root/bench/generate_catalog_trees.py" "$trees/catalog/million" "$trees/thorough/tiles" --million
+  fi
+  echo "Kestrune runs unpinned on $(nproc) CPUs, as a user runs it."
+  export KESTRUNE_CPU=none
+  restart_wineserver
+  rm -f "$out"/catalog-*.txt
+  forget_catalogs
+  for name in jpeg png gif bmp; do
+    if catalog_wanted "$name"; then catalog_rounds "$name" "C:\\bench-trees\\thorough\\archive\\$name" "$rounds"; fi
+  done
+  if catalog_wanted small; then catalog_rounds small 'C:\bench-trees\catalog\small' "$rounds"; fi
+  if catalog_wanted million; then
+    catalog_rounds million 'C:\bench-trees\catalog\million' "${KESTRUNE_BENCH_MILLION_ROUNDS:-2}"
+  fi
+  echo "-- the largest peak working set of each run above (target < 64 MB):"
+  grep -o '[a-z_]*peak_ws_kb=[0-9]*' "$out"/catalog-*.txt | sed -E 's/^.*catalog-([a-z-]+)\.txt:/\1 /; s/=/ /' |
+    sort -k3,3n | LC_ALL=C awk '{ most[$1 " " $2] = $3 }
+      END { for (n in most) printf "  %-40s %.1f MB (%s)\n", n, most[n] / 1024, most[n] < 64 * 1024 ? "below 64 MB" : "TARGET MISSED" }' |
+    sort
+  forget_catalogs
 }
 
 # The walk that counts what a thorough run will check, timed alone, named count.
@@ -595,6 +689,10 @@ main() {
     --count)
       prepare
       count_mode
+      ;;
+    --catalog)
+      prepare
+      catalog_mode
       ;;
     *) usage ;;
   esac
