@@ -11,6 +11,7 @@
 //   kestrune_baselines keep FOLDER       the same with /P, which keeps a catalog of checksums
 //   kestrune_baselines compare FOLDER    /V again, which compares with the catalog kept there
 //   kestrune_baselines readall FOLDER    one plain read of every byte of every file
+//   kestrune_baselines plainread FOLDER  the same by a program started for it, its start included
 //   kestrune_baselines count FOLDER      the walk that counts beside a thorough run, alone
 //   kestrune_baselines endcost [CALLS]   the end check per call, 1 KB against 100 MB
 //   kestrune_baselines walkcost [ROUNDS] the end check of JPEGs not ending in their end
@@ -38,6 +39,7 @@
 #include "platform/Error.h"
 #include "platform/FileServices.h"
 #include "platform/PathText.h"
+#include "platform/UniqueHandle.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,7 +85,8 @@ constexpr WalkMode kWalkModes[] = {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: kestrune_baselines floor|fivepass|run|readall|count|console|thorough|keep|compare FOLDER\n"
+                 "usage: kestrune_baselines floor|fivepass|run|readall|plainread|count|console|thorough|keep|compare\n"
+                 "       FOLDER\n"
                  "       kestrune_baselines thorough FOLDER PROGRAM\n"
                  "       kestrune_baselines endcost [CALLS]\n"
                  "       kestrune_baselines walkcost [ROUNDS]\n"
@@ -106,6 +109,33 @@ int TimeWalk(const WalkMode& mode, const std::wstring& folder) {
     std::printf("%s_ms=%.0f %s_cpu_ms=%.0f %s_server_ms=%.0f %s=%zu\n", name, seconds * 1000, name,
                 (program.Seconds() - programBefore) * 1000, name, (server.Seconds() - serverBefore) * 1000,
                 mode.counted, counted);
+    return 0;
+}
+
+// readall in a process of its own, from its start to its end, as a console
+// run is timed: what any program that reads every byte costs.
+int TimePlainReadProgram(const std::wstring& folder) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" readall \"" + folder + L"\"";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const FileHandle nowhere(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = nowhere.Get();
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    const Stopwatch watch;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started))
+        throw Error(L"the plain read cannot be started");
+    const FileHandle process(started.hProcess);
+    const FileHandle thread(started.hThread);
+    WaitForSingleObject(process.Get(), INFINITE);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.Get(), &exitCode);
+    if (exitCode != 0) throw Error(L"the plain read failed");
+    std::printf("plainread_ms=%.0f\n", watch.Seconds() * 1000);
     return 0;
 }
 
@@ -157,6 +187,7 @@ int Main(int argc, wchar_t** argv) {
     if (mode == L"thorough" && (argc == 3 || argc == 4))
         return TimeConsoleRun(argv[2], L"/V", "thorough", argc == 4 ? argv[3] : L"");
     if (mode == L"keep" && argc == 3) return TimeConsoleRun(argv[2], L"/P", "keep");
+    if (mode == L"plainread" && argc == 3) return TimePlainReadProgram(argv[2]);
     if (mode == L"compare" && argc == 3) return TimeConsoleRun(argv[2], L"/V", "compare");
     for (const WalkMode& walk : kWalkModes)
         if (mode == std::wstring(walk.name.begin(), walk.name.end()) && argc == 3) return TimeWalk(walk, argv[2]);

@@ -569,10 +569,16 @@ compare() {
   wine "$baselines_exe" compare "$1" | tr -d '\r'
 }
 coldcompare() { cold compare "$1"; }
+# One plain read of every byte by a program started for it, as the console program is (named plainread).
+plainread() { wine "$baselines_exe" plainread "$1" | tr -d '\r'; }
+coldplainread() { cold plainread "$1"; }
 
 # On one tree: a thorough run without a catalog, one that makes it, one that
 # compares with it and one plain read of every byte, in turn, warm; then the
 # run that compares and the plain read on an empty page cache: NAME TREE ROUNDS.
+# The plain read is made within the bench's program (readall) and by a program
+# started for it (plainread): the console program's start, some 70 ms under
+# Wine, is most of what a warm read of a few hundred megabytes costs.
 catalog_rounds() {
   local name=$1 tree=$2 rounds=$3 round stamp
   stamp=$(unix_tree "$tree").stamp
@@ -581,17 +587,18 @@ catalog_rounds() {
   echo "   one that makes it, one that compares with it and a plain read, in turn"
   readall "$tree" >/dev/null
   for round in $(seq "$rounds"); do
-    one_round "round $round" "$out/catalog-$name.txt" "$tree" $(rotated "$round" bare keep compare readall)
+    one_round "round $round" "$out/catalog-$name.txt" "$tree" $(rotated "$round" bare keep compare readall plainread)
   done
   echo "-- $name: the run that makes the catalog against the same run without one (target <= 1.05 x);"
-  echo "   the run that compares with it against one plain read of every byte (target <= 1.3 x), and against"
-  echo "   the run without a catalog (report):"
+  echo "   the run that compares with it against one plain read of every byte (target <= 1.3 x), within the"
+  echo "   bench's program and by a program of its own, and against the run without a catalog (report):"
   python3 "$root/bench/summarize.py" "$out/catalog-$name.txt" --pair keep_ms thorough_ms --pair compare_ms readall_ms \
-    --pair compare_ms thorough_ms $(rates "$tree" compare_ms readall_ms)
+    --pair compare_ms plainread_ms --pair compare_ms thorough_ms $(rates "$tree" compare_ms readall_ms)
   ensure_catalog "$tree"
-  cold_rounds_of "$out/catalog-$name-cold.txt" "$tree" coldcompare coldreadall || return 0
+  cold_rounds_of "$out/catalog-$name-cold.txt" "$tree" coldcompare coldreadall coldplainread || return 0
   echo "-- $name on an empty page cache: the run that compares against one plain read (target <= 1.1 x):"
-  python3 "$root/bench/summarize.py" "$out/catalog-$name-cold.txt" --pair cold_compare_ms cold_readall_ms
+  python3 "$root/bench/summarize.py" "$out/catalog-$name-cold.txt" --pair cold_compare_ms cold_readall_ms \
+    --pair cold_compare_ms cold_plainread_ms
 }
 
 # Whether KESTRUNE_BENCH_PARTS (all by default) names a part of --catalog: PART.

@@ -33,14 +33,17 @@ int64_t Signed(uint64_t value) { return static_cast<int64_t>(value); }
 
 class SqliteCatalogStore final : public CatalogStore {
 public:
-    SqliteCatalogStore(std::unique_ptr<SqliteDatabase> db, bool writable)
+    SqliteCatalogStore(std::unique_ptr<SqliteDatabase> db, bool writable, bool made)
         : db_(std::move(db)),
           writable_(writable),
+          made_(made),
           find_(*db_,
                 "SELECT size, modified, content, image, whole_since, check_version FROM files WHERE path = ?"),
           put_(*db_, "INSERT OR REPLACE INTO files VALUES (?, ?, ?, ?, ?, ?, ?)") {}
 
     std::optional<CatalogRecord> Find(std::wstring_view path) override {
+        // A catalog made for this run holds what the run put into it, and a run judges each file once.
+        if (made_) return std::nullopt;
         const SqliteUse use(find_);
         find_.Bind(1, path);
         if (!find_.Step()) return std::nullopt;
@@ -77,6 +80,7 @@ public:
 private:
     std::unique_ptr<SqliteDatabase> db_;
     bool writable_;
+    bool made_;
     SqliteStatement find_;
     SqliteStatement put_;
 };
@@ -103,9 +107,12 @@ std::unique_ptr<CatalogStore> OpenSqliteCatalog(const std::wstring& path, bool c
     try {
         auto db = std::make_unique<SqliteDatabase>(path, create);
         const bool writable = Hold(*db);
+        // Pages enough that a run over a large tree finds and adds records without rereading them.
+        db->Execute("PRAGMA cache_size = -16384");
         const int64_t application = db->Number("PRAGMA application_id");
         const int64_t version = db->Number("PRAGMA user_version");
-        if (application == 0 && version == 0 && db->Number("SELECT count(*) FROM sqlite_schema") == 0) {
+        const bool made = application == 0 && version == 0 && db->Number("SELECT count(*) FROM sqlite_schema") == 0;
+        if (made) {
             if (!writable) throw CatalogUnusable(CatalogFault::NotWritable, ERROR_WRITE_PROTECT);
             db->Execute(kSchema);
             db->Execute("COMMIT; BEGIN");
@@ -116,7 +123,7 @@ std::unique_ptr<CatalogStore> OpenSqliteCatalog(const std::wstring& path, bool c
         } else if (db->Text("PRAGMA quick_check") != "ok") {
             throw CatalogUnusable(CatalogFault::Damaged, 0);
         }
-        return std::make_unique<SqliteCatalogStore>(std::move(db), writable);
+        return std::make_unique<SqliteCatalogStore>(std::move(db), writable, made);
     } catch (const SqliteError& error) {
         throw CatalogFaultOf(error);
     }
