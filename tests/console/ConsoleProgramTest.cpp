@@ -216,8 +216,9 @@ TEST_F(ConsoleProgramTest, ExitCodeSaysWhetherSuspectsWereFoundOrSomethingFailed
 TEST_F(ConsoleProgramTest, QuestionMarkShowsTheGermanUsage) {
     const ConsoleRun run = Run(L"/?");
     EXPECT_EQ(run.exitCode, 0u);
-    EXPECT_NE(run.output.find("KestruneKonsole ORDNER [/O] [/V] [/G] [/L:DATEI]\r\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("KestruneKonsole ORDNER [/O] [/V] [/P] [/G] [/L:DATEI]\r\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("  /V        pr\xFC" "ft gr\xFC" "ndlich"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("  /P        wie /V, und merkt sich die Pr\xFC" "fsummen"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("  /G        nennt hinter jeder Datei"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("R\xFC" "ckgabewert"), std::string::npos) << run.output;
 }
@@ -668,11 +669,12 @@ TEST_F(ConsoleProgramTest, ACatalogThatCannotBeUsedIsSaidAndTheRunGoesOnWithoutI
 
 // Killed at any instant while it writes its catalog, a run leaves a catalog
 // that opens and passes its integrity check, each record true of its file;
-// the next run goes on from there. Half the rounds begin without a catalog.
+// the next run goes on from there. Half the rounds begin without a catalog,
+// the others go on with what the round before left.
 TEST_F(ConsoleProgramTest, ARunKilledWhileItWritesItsCatalogLeavesItWholeAndTrue) {
     const std::string photo = Encoded(kThoroughBaseline);
     const std::wstring original = temp_.Write(L"Archiv\\0.jpg", photo);
-    KESTRUNE_SKIP_UNLESS(MakeHardLinks(original, 2000), "the file system makes no hard links here");
+    KESTRUNE_SKIP_UNLESS(MakeHardLinks(original, 3000), "the file system makes no hard links here");
     // A few larger pictures, each its own, so that a kill may come while one is read.
     std::mt19937 noise(7);
     for (int i = 0; i < 6; ++i) {
@@ -685,6 +687,16 @@ TEST_F(ConsoleProgramTest, ARunKilledWhileItWritesItsCatalogLeavesItWholeAndTrue
                     PngFile(PngHeaderChunk(1500, 1000, 8, 0) + PngChunk("IDAT", Zlib(rows)) + PngChunk("IEND", "")));
     }
     const std::wstring archive = temp_.Path() + L"Archiv\\";
+    const std::wstring arguments = L"/P " + Quoted(archive.substr(0, archive.size() - 1));
+    const auto forget = [&] {
+        DeleteFileW((archive + L"Kestrune-Prüfsummen.db").c_str());
+        DeleteFileW((archive + L"Kestrune-Prüfsummen.db-journal").c_str());
+    };
+    // How long a whole run takes that makes the catalog, so that the kills fall within one.
+    forget();
+    const ULONGLONG began = GetTickCount64();
+    ASSERT_EQ(Run(arguments).exitCode, 0u);
+    const double whole = static_cast<double>(GetTickCount64() - began);
     std::random_device seed;
     const unsigned used = seed();
     std::mt19937 random(used);
@@ -692,25 +704,22 @@ TEST_F(ConsoleProgramTest, ARunKilledWhileItWritesItsCatalogLeavesItWholeAndTrue
     int killed = 0;
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
-        if (round % 2 == 0) {
-            DeleteFileW((archive + L"Kestrune-Prüfsummen.db").c_str());
-            DeleteFileW((archive + L"Kestrune-Prüfsummen.db-journal").c_str());
-        }
+        if (round % 2 == 0) forget();
         {
-            const ConsoleProcess run(L"/P " + Quoted(archive.substr(0, archive.size() - 1)), temp_.Path());
-            Sleep(std::uniform_int_distribution<DWORD>(100, 3000)(random));
+            const ConsoleProcess run(arguments, temp_.Path());
+            Sleep(static_cast<DWORD>(std::uniform_real_distribution<double>(0.05, 0.7)(random) * whole));
             if (!run.Ended(0)) ++killed;
         }  // killed here, unless it ended
         size_t records = 0;
         if (FileExists(archive + L"Kestrune-Prüfsummen.db")) EXPECT_TRUE(EveryRecordTrue(archive, records));
     }
-    EXPECT_GT(killed, 0) << "every run ended before its kill";
-    const ConsoleRun last = Run(L"/P " + Quoted(archive.substr(0, archive.size() - 1)));
+    EXPECT_GE(killed, 3) << "the runs ended before their kills";
+    const ConsoleRun last = Run(arguments);
     EXPECT_EQ(last.exitCode, 0u);
     EXPECT_TRUE(last.errors.ends_with(Narrow(L" 0 verändert"))) << last.errors;
     size_t records = 0;
     EXPECT_TRUE(EveryRecordTrue(archive, records));
-    EXPECT_EQ(records, 2007u);
+    EXPECT_EQ(records, 3007u);
 }
 
 }  // namespace
