@@ -116,9 +116,9 @@ struct DesignPlacement {
 
 const DesignPlacement kPlacements[] = {
     {ids::GroupBox1, 8, 8, 617, 89},     {ids::Edit1, 16, 32, 361, 21},   {ids::Button5, 384, 32, 27, 25},
-    {ids::Button1, 432, 48, 169, 25},    {ids::ListBox1, 16, 24, 585, 153}, {ids::Button8, 464, 184, 137, 25},
+    {ids::Button1, 448, 48, 153, 25},    {ids::ListBox1, 16, 24, 585, 153}, {ids::Button8, 464, 184, 137, 25},
     {ids::GroupBox4, 8, 336, 361, 105},  {ids::Button6, 320, 24, 27, 25},  {ids::Label8, 64, 72, 177, 13},
-    {ids::CheckBox1, 16, 56, 161, 17},   {ids::CheckBox2, 184, 56, 105, 17}, {ids::CheckBox3, 296, 56, 121, 17},
+    {ids::CheckBox1, 16, 56, 172, 17},   {ids::CheckBox2, 192, 56, 110, 17}, {ids::CheckBox3, 306, 56, 132, 17},
 };
 
 class Scaling : public ::testing::TestWithParam<int> {};
