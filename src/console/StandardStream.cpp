@@ -1,5 +1,7 @@
 #include "console/StandardStream.h"
 
+#include "platform/TextEncoding.h"
+
 #include <algorithm>
 #include <string>
 
@@ -12,21 +14,12 @@ bool HasConsole(HANDLE handle) {
     return handle && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
-std::string InSystemCodePage(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int length = static_cast<int>(text.size());
-    const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), length, bytes.data(), size, nullptr, nullptr);
-    return bytes;
-}
-
 }  // namespace
 
 StandardStream::StandardStream(DWORD which) : handle_(GetStdHandle(which)), console_(HasConsole(handle_)) {}
 
 bool StandardStream::WriteText(std::wstring_view text) const {
-    if (!console_) return WriteBytes(InSystemCodePage(text));
+    if (!console_) return WriteBytes(EncodedText(text, CP_ACP));
     while (!text.empty()) {
         // A console takes a limited amount in one call.
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size(), 8192));

@@ -1,6 +1,6 @@
 #include "platform/Error.h"
 
-#include "platform/Utf8.h"
+#include "platform/TextEncoding.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 #include "check/catalog/Sqlite.h"
 
 #include "platform/SystemPath.h"
-#include "platform/Utf8.h"
+#include "platform/TextEncoding.h"
 
 #include <sqlite3.h>
 
@@ -58,13 +58,13 @@ SqliteStatement::SqliteStatement(SqliteDatabase& db, const char* sql) : db_(db) 
 void SqliteStatement::Bind(int at, std::wstring_view text) {
     static_assert(sizeof(wchar_t) == 2, "SQLite takes UTF-16 text");
     db_.Check(sqlite3_bind_text16(statement_.get(), at, text.data(), static_cast<int>(text.size() * sizeof(wchar_t)),
-                                  SQLITE_TRANSIENT));
+                                  SQLITE_STATIC));
 }
 
 void SqliteStatement::Bind(int at, int64_t number) { db_.Check(sqlite3_bind_int64(statement_.get(), at, number)); }
 
 void SqliteStatement::Bind(int at, const void* bytes, int count) {
-    db_.Check(sqlite3_bind_blob(statement_.get(), at, bytes, count, SQLITE_TRANSIENT));
+    db_.Check(sqlite3_bind_blob(statement_.get(), at, bytes, count, SQLITE_STATIC));
 }
 
 bool SqliteStatement::Step() {

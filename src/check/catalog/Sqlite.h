@@ -61,7 +61,8 @@ public:
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
-    // Binds by position, from 1.
+    // Binds by position, from 1; what is bound is not copied, so it must
+    // stay as it is until the statement is reset.
     void Bind(int at, std::wstring_view text);
     void Bind(int at, int64_t number);
     void Bind(int at, const void* bytes, int count);
