@@ -37,7 +37,8 @@
 #   bash bench/run.sh --catalog KestruneKonsole.exe /P, which makes a catalog of
 #                               checksums, against /V without one, and /V with
 #                               the catalog against one plain read of every
-#                               byte, unpinned, on the --thorough trees, on
+#                               byte, unpinned, on the --thorough trees, each
+#                               and as one archive with one catalog, on
 #                               100,000 small photos (5 rounds) and on 1,000,000
 #                               (2 rounds); the comparing run and the plain read
 #                               on an empty page cache (root only), 2 rounds;
@@ -50,7 +51,7 @@
 #   KESTRUNE_BENCH_SCALE   files of each repeated kind in the --thorough trees (1)
 #   KESTRUNE_BENCH_PARTS   the parts of --thorough to run, of: jpeg png gif bmp
 #                               crafted archive peak (all); of --catalog: jpeg
-#                               png gif bmp small million (all)
+#                               png gif bmp archive small million (all)
 #   KESTRUNE_BENCH_BEFORE_KONSOLE  another build's KestruneKonsole.exe, timed in
 #                               turn with this build's on the whole archive (--thorough)
 set -euo pipefail
@@ -551,7 +552,10 @@ thorough_mode() {
 # The catalog of checksums kept in a tree's folder, given the tree's Windows path.
 catalog_of() { echo "$(unix_tree "$1")/Kestrune-Prüfsummen.db"; }
 forget_catalog() { rm -f "$(catalog_of "$1")" "$(catalog_of "$1")-journal"; }
-forget_catalogs() { rm -f "$trees"/thorough/archive/*/Kestrune-Prüfsummen.db* "$trees"/catalog/*/Kestrune-Prüfsummen.db*; }
+forget_catalogs() {
+  rm -f "$trees"/thorough/archive/Kestrune-Prüfsummen.db* "$trees"/thorough/archive/*/Kestrune-Prüfsummen.db* \
+    "$trees"/catalog/*/Kestrune-Prüfsummen.db*
+}
 # A thorough run without a catalog (named thorough), and one that makes the
 # catalog (named keep), each where there was none.
 bare() {
@@ -580,10 +584,12 @@ coldplainread() { cold plainread "$1"; }
 # started for it (plainread): the console program's start, some 70 ms under
 # Wine, is most of what a warm read of a few hundred megabytes costs.
 catalog_rounds() {
-  local name=$1 tree=$2 rounds=$3 round stamp
+  local name=$1 tree=$2 rounds=$3 round stamp described
   stamp=$(unix_tree "$tree").stamp
+  # A tree of trees (the whole archive) has no stamp of its own.
+  if [ -f "$stamp" ]; then described=$(tail -1 "$stamp"); else described="$(tree_bytes "$tree") bytes"; fi
   : >"$out/catalog-$name.txt"
-  echo "== $name ($(tail -1 "$stamp")): warm-up, then $rounds rounds of a thorough run without a catalog,"
+  echo "== $name ($described): warm-up, then $rounds rounds of a thorough run without a catalog,"
   echo "   one that makes it, one that compares with it and a plain read, in turn"
   readall "$tree" >/dev/null
   for round in $(seq "$rounds"); do
@@ -602,7 +608,7 @@ catalog_rounds() {
 }
 
 # Whether KESTRUNE_BENCH_PARTS (all by default) names a part of --catalog: PART.
-catalog_wanted() { [[ " ${KESTRUNE_BENCH_PARTS:-jpeg png gif bmp small million} " == *" $1 "* ]]; }
+catalog_wanted() { [[ " ${KESTRUNE_BENCH_PARTS:-jpeg png gif bmp archive small million} " == *" $1 "* ]]; }
 
 # The catalog of checksums on the thorough bench's trees, on 100,000 small
 # photos and on 1,000,000: the run that makes it against the thorough run
@@ -625,6 +631,7 @@ catalog_mode() {
   for name in jpeg png gif bmp; do
     if catalog_wanted "$name"; then catalog_rounds "$name" "C:\\bench-trees\\thorough\\archive\\$name" "$rounds"; fi
   done
+  if catalog_wanted archive; then catalog_rounds archive 'C:\bench-trees\thorough\archive' "$rounds"; fi
   if catalog_wanted small; then catalog_rounds small 'C:\bench-trees\catalog\small' "$rounds"; fi
   if catalog_wanted million; then
     catalog_rounds million 'C:\bench-trees\catalog\million' "${KESTRUNE_BENCH_MILLION_ROUNDS:-2}"

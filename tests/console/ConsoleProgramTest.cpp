@@ -648,8 +648,10 @@ TEST_F(ConsoleProgramTest, ACatalogThatCannotBeUsedIsSaidAndTheRunGoesOnWithoutI
     SqliteDatabase db(folder + L"Kestrune-Prüfsummen.db", false);
     if (const std::string integrity = db.Text("PRAGMA integrity_check"); integrity != "ok")
         return ::testing::AssertionFailure() << "integrity check: " << integrity;
-    SqliteStatement rows(db, "SELECT path, size, content FROM files");
     records = 0;
+    // Killed before its first records, a new catalog is still an empty file.
+    if (db.Number("SELECT count(*) FROM sqlite_schema") == 0) return ::testing::AssertionSuccess();
+    SqliteStatement rows(db, "SELECT path, size, content FROM files");
     while (rows.Step()) {
         ++records;
         const std::string path = rows.Text(0);

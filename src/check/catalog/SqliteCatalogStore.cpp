@@ -114,8 +114,8 @@ std::unique_ptr<CatalogStore> OpenSqliteCatalog(const std::wstring& path, bool c
         const bool made = application == 0 && version == 0 && db->Number("SELECT count(*) FROM sqlite_schema") == 0;
         if (made) {
             if (!writable) throw CatalogUnusable(CatalogFault::NotWritable, ERROR_WRITE_PROTECT);
+            // Written with the first records: a run killed before then leaves an empty file, which is made again.
             db->Execute(kSchema);
-            db->Execute("COMMIT; BEGIN");
         } else if (application != kApplicationId) {
             throw CatalogUnusable(CatalogFault::Damaged, 0);
         } else if (version > kCatalogSchemaVersion) {
