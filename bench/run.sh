@@ -626,7 +626,6 @@ catalog_mode() {
   echo "Kestrune runs unpinned on $(nproc) CPUs, as a user runs it."
   export KESTRUNE_CPU=none
   restart_wineserver
-  rm -f "$out"/catalog-*.txt
   forget_catalogs
   for name in jpeg png gif bmp; do
     if catalog_wanted "$name"; then catalog_rounds "$name" "C:\\bench-trees\\thorough\\archive\\$name" "$rounds"; fi
