@@ -713,7 +713,9 @@ TEST_F(ConsoleProgramTest, ARunKilledWhileItWritesItsCatalogLeavesItWholeAndTrue
             if (!run.Ended(0)) ++killed;
         }  // killed here, unless it ended
         size_t records = 0;
-        if (FileExists(archive + L"Kestrune-Prüfsummen.db")) EXPECT_TRUE(EveryRecordTrue(archive, records));
+        if (FileExists(archive + L"Kestrune-Prüfsummen.db")) {
+            EXPECT_TRUE(EveryRecordTrue(archive, records));
+        }
     }
     EXPECT_GE(killed, 3) << "the runs ended before their kills";
     const ConsoleRun last = Run(arguments);
