@@ -1,5 +1,6 @@
 #include "actions/SavedList.h"
 #include "check/catalog/Sqlite.h"
+#include "check/catalog/SqliteCatalogStore.h"
 #include "check/run/CheckRun.h"
 #include "check/run/OrderedJudgements.h"
 #include "check/thorough/ThoroughCheck.h"
@@ -13,6 +14,7 @@
 #include "HeldFile.h"
 #include "JpegLayouts.h"
 #include "KeptWorkspace.h"
+#include "LocalShare.h"
 #include "SkipUnless.h"
 #include "SmallImages.h"
 #include "SmallVolume.h"
@@ -640,6 +642,38 @@ TEST_F(ConsoleProgramTest, ACatalogThatCannotBeUsedIsSaidAndTheRunGoesOnWithoutI
                                                        L"Kestrune-Prüfsummen.db\u201C kann nicht angelegt werden: ")))
         << readOnly.errors;
     EXPECT_TRUE(readOnly.errors.ends_with(Narrow(L". Die Prüfung läuft ohne ihn."))) << readOnly.errors;
+}
+
+// A folder reached through a share keeps its catalog as one on a drive: the
+// catalog is made there, found again and compared with, and one that another
+// run holds is in use, all through the share's form of the path.
+TEST_F(ConsoleProgramTest, OnAShareTheCatalogIsKeptComparedWithAndHeld) {
+    const std::vector<std::string> photos = ArchivePhotos();
+    temp_.Write(L"Archiv\\Jahr\\0.jpg", photos[0]);
+    temp_.Write(L"Archiv\\Jahr\\1.jpg", photos[1]);
+    const std::wstring share = OnLocalShare(temp_, temp_.Path() + L"Archiv\\");
+    KESTRUNE_SKIP_UNLESS(!share.empty(), "no share of this computer's drive can be reached");
+    const std::wstring archive = share.substr(0, share.size() - 1);
+    const ConsoleRun made = Run(L"/P " + Quoted(archive));
+    EXPECT_EQ(made.exitCode, 0u);
+    EXPECT_EQ(made.errors, Narrow(L"0 Dateien mit den Prüfsummen verglichen, 2 neu aufgenommen, 0 verändert"));
+    EXPECT_TRUE(FileExists(temp_.Path() + L"Archiv\\Kestrune-Prüfsummen.db"));
+
+    temp_.RewriteKeepingTime(L"Archiv\\Jahr\\0.jpg", WithUnseenBitFlip(photos[0]));
+    const ConsoleRun checked = Run(L"/V /G " + Quoted(share + L"Jahr"));
+    EXPECT_EQ(checked.exitCode, 1u);
+    EXPECT_EQ(checked.output,
+              EncodeSavedList({share + L"Jahr\\0.jpg\tBilddaten verändert, ohne dass die Datei gespeichert wurde "
+                                       L"(zuletzt unversehrt am " + Today() + L")"},
+                              GetACP()));
+    EXPECT_EQ(checked.errors, Narrow(L"2 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 1 verändert"));
+
+    const std::wstring catalog = share + L"Kestrune-Prüfsummen.db";
+    const std::unique_ptr<CatalogStore> held = OpenSqliteCatalog(catalog, false);
+    const ConsoleRun inUse = Run(L"/V /G " + Quoted(archive));
+    EXPECT_EQ(inUse.exitCode, 0u) << "without the catalog the flipped bit goes unseen";
+    EXPECT_EQ(inUse.errors, Narrow(L"Der Prüfsummenkatalog \u201E" + catalog +
+                                   L"\u201C wird gerade von einer anderen Prüfung benutzt. Die Prüfung läuft ohne ihn."));
 }
 
 // Whether every record of the catalog is true of its file: its size and the
