@@ -9,11 +9,12 @@ namespace kestrune {
 size_t ReasonTable::KeyHash::operator()(const Key& key) const {
     const size_t kinds = static_cast<size_t>(key.share) << 24 | static_cast<size_t>(key.finding) << 16 |
                          static_cast<size_t>(key.format) << 8 | static_cast<size_t>(key.part);
-    return std::hash<std::wstring>()(key.detail) ^ std::hash<size_t>()(kinds) ^ std::hash<uint64_t>()(key.wholeSince);
+    return std::hash<std::wstring>()(key.detail) ^ std::hash<size_t>()(kinds) ^
+           std::hash<uint64_t>()(key.lastSeenWhole);
 }
 
 size_t ReasonTable::Add(const Verdict& verdict) {
-    Key key{verdict.finding, verdict.format, verdict.part, verdict.share, verdict.detail, verdict.wholeSince};
+    Key key{verdict.finding, verdict.format, verdict.part, verdict.share, verdict.detail, verdict.lastSeenWhole};
     if (const auto known = numbers_.find(key); known != numbers_.end()) return known->second;
     texts_.push_back(ReasonText(verdict));
     numbers_.emplace(std::move(key), texts_.size() - 1);

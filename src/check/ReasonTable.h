@@ -29,7 +29,7 @@ private:
         DeclaredPart part;
         uint8_t share;
         std::wstring detail;
-        uint64_t wholeSince;
+        uint64_t lastSeenWhole;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {

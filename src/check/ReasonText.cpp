@@ -50,9 +50,9 @@ std::wstring WithSystemText(const wchar_t* sentence, const std::wstring& systemT
 std::wstring Share(const Verdict& verdict) { return std::to_wstring(verdict.share) + L"\u00A0%"; }
 
 // " (zuletzt unversehrt am 03.05.2026)", the day in the time zone of this computer; empty without a day.
-std::wstring LastSeenWhole(uint64_t wholeSince) {
-    if (wholeSince == 0) return {};
-    FILETIME utc{static_cast<DWORD>(wholeSince), static_cast<DWORD>(wholeSince >> 32)};
+std::wstring LastSeenWhole(uint64_t seen) {
+    if (seen == 0) return {};
+    FILETIME utc{static_cast<DWORD>(seen), static_cast<DWORD>(seen >> 32)};
     SYSTEMTIME universal;
     SYSTEMTIME local;
     if (!FileTimeToSystemTime(&utc, &universal) || !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
@@ -103,7 +103,7 @@ std::wstring FindingText(const Verdict& verdict) {
 
 std::wstring ReasonText(const Verdict& verdict) {
     if (verdict.Passes()) return {};
-    return FindingText(verdict) + LastSeenWhole(verdict.wholeSince);
+    return FindingText(verdict) + LastSeenWhole(verdict.lastSeenWhole);
 }
 
 }  // namespace kestrune

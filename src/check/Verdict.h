@@ -59,7 +59,7 @@ struct Verdict {
     std::wstring detail;
     // When a catalog of checksums last saw the file whole, in 100 ns ticks
     // since 1601 (UTC); 0 where none did.
-    uint64_t wholeSince = 0;
+    uint64_t lastSeenWhole = 0;
 
     bool Passes() const { return finding == Finding::Passes; }
 };

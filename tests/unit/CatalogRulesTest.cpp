@@ -15,6 +15,7 @@ constexpr uint64_t kSecond = 10'000'000;
 constexpr uint64_t kWritten = 133'600'000'001'234'567;
 constexpr uint64_t kWrittenOnFat = 133'600'000'020'000'000;
 constexpr uint64_t kWholeSince = 133'500'000'000'000'000;
+constexpr uint64_t kSeenWhole = 133'550'000'000'000'000;
 constexpr uint64_t kNow = 133'700'000'000'000'000;
 
 Checksum Sum(uint8_t first) {
@@ -27,7 +28,7 @@ const ContentSums kRecorded{Sum(1), Sum(2)};
 const ContentSums kOtherMetadata{Sum(3), Sum(2)};
 const ContentSums kOtherImage{Sum(3), Sum(4)};
 const FileState kState{1000, kWritten};
-const CatalogRecord kRecord{kState, kRecorded, kWholeSince, kVersion};
+const CatalogRecord kRecord{kState, kRecorded, kWholeSince, kSeenWhole, kVersion};
 
 TEST(ModificationTime, DiffersOnlyByWhatACoarserDriveRounds) {
     struct Case {
@@ -59,13 +60,15 @@ TEST(CatalogRules, TheFastWayTakesOnlyAFileAsRecordedByThisCheck) {
         {"copied to a FAT drive", kRecord, FileState{1000, kWrittenOnFat}, CatalogPlan::CompareFirst},
         {"another size", kRecord, FileState{1001, kWritten}, CatalogPlan::Judge},
         {"written since", kRecord, FileState{1000, kWritten + 5 * kSecond}, CatalogPlan::Judge},
-        {"judged by another version", CatalogRecord{kState, kRecorded, kWholeSince, kVersion - 1}, kState,
+        {"judged by another version", CatalogRecord{kState, kRecorded, kWholeSince, kSeenWhole, kVersion - 1}, kState,
          CatalogPlan::Judge},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PlanFor(c.record ? &*c.record : nullptr, c.state, kVersion), c.plan) << c.what;
     EXPECT_TRUE(WholeAsRecorded(kRecord, kRecorded.content));
     EXPECT_FALSE(WholeAsRecorded(kRecord, kOtherMetadata.content));
+    // Found whole as recorded, the file is seen whole now; when it was judged whole stays.
+    EXPECT_EQ(SeenWholeAgain(kRecord, kNow), (CatalogRecord{kState, kRecorded, kWholeSince, kNow, kVersion}));
 }
 
 TEST(CatalogRules, WhatAJudgedFileBecomes) {
@@ -74,7 +77,7 @@ TEST(CatalogRules, WhatAJudgedFileBecomes) {
     const Verdict cut = Suspect(Finding::ImageCutOff);
     const FileState edited{1200, kWritten + 60 * kSecond};
     const auto renewed = [&](FileState state, ContentSums sums) {
-        return CatalogRecord{state, sums, kNow, kVersion};
+        return CatalogRecord{state, sums, kNow, kNow, kVersion};
     };
     struct Case {
         const char* what;
@@ -83,7 +86,7 @@ TEST(CatalogRules, WhatAJudgedFileBecomes) {
         Verdict judged;
         std::optional<ContentSums> sums;
         Finding listedFor;
-        uint64_t listedAsWholeSince;
+        uint64_t listedAsLastSeenWhole;
         std::optional<CatalogRecord> kept;
         CatalogTally tally;
     } cases[] = {
@@ -96,19 +99,20 @@ TEST(CatalogRules, WhatAJudgedFileBecomes) {
         {"its metadata rewritten, its time kept: renewed", kRecord, FileState{1100, kWritten}, whole, kOtherMetadata,
          Finding::Passes, 0, renewed(FileState{1100, kWritten}, kOtherMetadata), CatalogTally::Compared},
         {"image data changed while the time stayed: listed with the day", kRecord, kState, whole, kOtherImage,
-         Finding::ImageDataChanged, kWholeSince, std::nullopt, CatalogTally::Changed},
+         Finding::ImageDataChanged, kSeenWhole, std::nullopt, CatalogTally::Changed},
         {"the same on a FAT copy", kRecord, FileState{1000, kWrittenOnFat}, whole, kOtherImage,
-         Finding::ImageDataChanged, kWholeSince, std::nullopt, CatalogTally::Changed},
+         Finding::ImageDataChanged, kSeenWhole, std::nullopt, CatalogTally::Changed},
         {"cut short while the time stayed, still decodable", kRecord, FileState{900, kWritten}, whole, kOtherImage,
-         Finding::ImageDataChanged, kWholeSince, std::nullopt, CatalogTally::Changed},
+         Finding::ImageDataChanged, kSeenWhole, std::nullopt, CatalogTally::Changed},
         {"edited: renewed", kRecord, edited, whole, kOtherImage, Finding::Passes, 0, renewed(edited, kOtherImage),
          CatalogTally::Compared},
         {"damage found: listed with the day, the record kept", kRecord, kState, damaged, std::nullopt,
-         Finding::DataDamaged, kWholeSince, std::nullopt, CatalogTally::None},
+         Finding::DataDamaged, kSeenWhole, std::nullopt, CatalogTally::None},
         {"damage after an edit: the record of the whole file kept", kRecord, edited, cut, std::nullopt,
-         Finding::ImageCutOff, kWholeSince, std::nullopt, CatalogTally::None},
-        {"judged again by a new version: renewed", CatalogRecord{kState, kRecorded, kWholeSince, kVersion - 1}, kState,
-         whole, kRecorded, Finding::Passes, 0, renewed(kState, kRecorded), CatalogTally::Compared},
+         Finding::ImageCutOff, kSeenWhole, std::nullopt, CatalogTally::None},
+        {"judged again by a new version: renewed",
+         CatalogRecord{kState, kRecorded, kWholeSince, kSeenWhole, kVersion - 1}, kState, whole, kRecorded,
+         Finding::Passes, 0, renewed(kState, kRecorded), CatalogTally::Compared},
         {"known, whole, not read to its end", kRecord, kState, whole, std::nullopt, Finding::Passes, 0, std::nullopt,
          CatalogTally::None},
     };
@@ -116,7 +120,7 @@ TEST(CatalogRules, WhatAJudgedFileBecomes) {
         const CatalogOutcome outcome =
             AfterJudging(c.record ? &*c.record : nullptr, c.state, c.judged, c.sums, kNow, kVersion);
         EXPECT_EQ(outcome.verdict.finding, c.listedFor) << c.what;
-        EXPECT_EQ(outcome.verdict.wholeSince, c.listedAsWholeSince) << c.what;
+        EXPECT_EQ(outcome.verdict.lastSeenWhole, c.listedAsLastSeenWhole) << c.what;
         EXPECT_EQ(outcome.verdict.share, c.judged.Passes() ? 0 : c.judged.share) << c.what;
         EXPECT_EQ(outcome.keep, c.kept) << c.what;
         EXPECT_EQ(outcome.tally, c.tally) << c.what;

@@ -21,7 +21,7 @@ using test::ReadAll;
 using test::TempFolder;
 
 CatalogRecord Record(uint64_t size) {
-    CatalogRecord record{{size, 133'600'000'001'234'567}, {}, 133'500'000'000'000'000, 1};
+    CatalogRecord record{{size, 133'600'000'001'234'567}, {}, 133'500'000'000'000'000, 133'550'000'000'000'000, 1};
     record.sums.content.bytes[0] = static_cast<uint8_t>(size);
     record.sums.image.bytes[15] = 7;
     return record;

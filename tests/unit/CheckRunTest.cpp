@@ -532,9 +532,16 @@ TEST(CheckedAmount, GroupsTheFilesAndGivesTheBytesInTenthsOfTheirUnit) {
     for (const auto& c : cases) EXPECT_EQ(CheckedAmountText(c.files, c.bytes), c.text) << c.files << " " << c.bytes;
 }
 
+uint64_t TicksNow() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return uint64_t{now.dwHighDateTime} << 32 | now.dwLowDateTime;
+}
+
 // A thorough run with a catalog records what it finds whole; the next run
-// finds those files unchanged, and lists one whose image data changed while
-// its time stayed, though it decodes, with the day it was last seen whole.
+// finds those files unchanged, which it keeps as the last time they were
+// seen whole, and a later one lists a file whose image data changed while
+// its time stayed, though it decodes, with that time.
 TEST(CatalogRun, KeepsWhatItFoundWholeAndListsWhatChangedUnsaved) {
     const std::string photo(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline);
     TempFolder temp;
@@ -549,15 +556,23 @@ TEST(CatalogRun, KeepsWhatItFoundWholeAndListsWhatChangedUnsaved) {
     EXPECT_EQ(host.catalogSaw,
               std::vector<std::wstring>{L"0 Dateien mit den Prüfsummen verglichen, 2 neu aufgenommen, 0 verändert"});
 
+    host.checksums = CatalogUse::WhereKept;
+    host.catalogSaw.clear();
+    Sleep(20);
+    const uint64_t beforeCompared = TicksNow();
+    EXPECT_EQ(RunAndCheckLock(host), (Entries{temp.Path() + L"broken.jpg"}));
+    EXPECT_EQ(host.catalogSaw,
+              std::vector<std::wstring>{L"2 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 0 verändert"});
+
     std::string otherTables = photo;
     otherTables[otherTables.find("\xFF\xDB") + 10] ^= 1;  // another picture, which decodes as well
     temp.RewriteKeepingTime(L"Urlaub\\b.jpg", otherTables);
-    host.checksums = CatalogUse::WhereKept;
     host.catalogSaw.clear();
     EXPECT_EQ(RunAndCheckLock(host), (Entries{temp.Path() + L"broken.jpg", temp.Path() + L"Urlaub\\b.jpg"}));
     ASSERT_EQ(host.verdicts.size(), 2u);
     EXPECT_EQ(host.verdicts[1].finding, Finding::ImageDataChanged);
-    EXPECT_NE(host.verdicts[1].wholeSince, 0u);
+    EXPECT_GE(host.verdicts[1].lastSeenWhole, beforeCompared) << "the day it was judged whole, not last seen whole";
+    EXPECT_LE(host.verdicts[1].lastSeenWhole, TicksNow());
     EXPECT_EQ(host.catalogSaw,
               std::vector<std::wstring>{L"2 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 1 verändert"});
     EXPECT_TRUE(host.warnings.empty());

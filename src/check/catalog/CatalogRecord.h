@@ -30,8 +30,11 @@ struct FileState {
 struct CatalogRecord {
     FileState state;
     ContentSums sums;
-    uint64_t wholeSince = 0;  // when it was judged whole, in 100 ns ticks since 1601 (UTC)
-    int checkVersion = 0;     // of the thorough check that judged it
+    // In 100 ns ticks since 1601 (UTC): when it was judged whole, and when it
+    // was last found whole, judged so or read as recorded.
+    uint64_t wholeSince = 0;
+    uint64_t seenWhole = 0;
+    int checkVersion = 0;  // of the thorough check that judged it
     bool operator==(const CatalogRecord&) const = default;
 };
 

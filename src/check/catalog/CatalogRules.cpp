@@ -20,28 +20,33 @@ CatalogPlan PlanFor(const CatalogRecord* record, FileState state, int checkVersi
 
 bool WholeAsRecorded(const CatalogRecord& record, const Checksum& content) { return record.sums.content == content; }
 
+CatalogRecord SeenWholeAgain(CatalogRecord record, uint64_t now) {
+    record.seenWhole = now;
+    return record;
+}
+
 CatalogOutcome AfterJudging(const CatalogRecord* record, FileState state, const Verdict& judged,
                             const std::optional<ContentSums>& sums, uint64_t now, int checkVersion) {
     CatalogOutcome outcome{judged, std::nullopt, CatalogTally::None};
     if (!judged.Passes()) {
         // Which backup to restore from: the last one made while the file was whole.
-        if (record) outcome.verdict.wholeSince = record->wholeSince;
+        if (record) outcome.verdict.lastSeenWhole = record->seenWhole;
         return outcome;
     }
     if (!sums) return outcome;
     if (!record) {
-        outcome.keep = CatalogRecord{state, *sums, now, checkVersion};
+        outcome.keep = CatalogRecord{state, *sums, now, now, checkVersion};
         outcome.tally = CatalogTally::Added;
         return outcome;
     }
     // Other metadata alone, as a tagging tool that keeps the time writes it, is no damage.
     if (Unwritten(*record, state) && sums->content != record->sums.content && sums->image != record->sums.image) {
         outcome.verdict = Suspect(Finding::ImageDataChanged);
-        outcome.verdict.wholeSince = record->wholeSince;
+        outcome.verdict.lastSeenWhole = record->seenWhole;
         outcome.tally = CatalogTally::Changed;
         return outcome;
     }
-    outcome.keep = CatalogRecord{state, *sums, now, checkVersion};
+    outcome.keep = CatalogRecord{state, *sums, now, now, checkVersion};
     outcome.tally = CatalogTally::Compared;
     return outcome;
 }

@@ -36,6 +36,11 @@ CatalogPlan PlanFor(const CatalogRecord* record, FileState state, int checkVersi
 // Whether a file read under CompareFirst is whole as recorded.
 bool WholeAsRecorded(const CatalogRecord& record, const Checksum& content);
 
+// What the catalog keeps of a file found whole as recorded: the record, seen
+// whole now, which a later listing of the file names as the day it was last
+// seen whole. now: the time, in 100 ns ticks since 1601.
+CatalogRecord SeenWholeAgain(CatalogRecord record, uint64_t now);
+
 // What the catalog makes of a file that the check judged: judged is its
 // verdict; sums are there where every byte of it was read. A file that passes
 // is recorded, or its record renewed, unless its image data changed while its

@@ -14,7 +14,8 @@ constexpr int64_t kApplicationId = 0x4B535452;
 
 // Paths relative to the catalog's folder with "\" between their parts; times
 // in 100 ns ticks since 1601 (UTC), as Windows gives them; checksums in the
-// order of bytes that xxh128sum prints.
+// order of bytes that xxh128sum prints. whole_since: when the file was judged
+// whole; seen_whole: when it was last found whole, judged or read as recorded.
 constexpr char kSchema[] =
     "CREATE TABLE files ("
     " path TEXT NOT NULL PRIMARY KEY COLLATE NOCASE,"
@@ -23,6 +24,7 @@ constexpr char kSchema[] =
     " content BLOB NOT NULL,"
     " image BLOB NOT NULL,"
     " whole_since INTEGER NOT NULL,"
+    " seen_whole INTEGER NOT NULL,"
     " check_version INTEGER NOT NULL"
     ") WITHOUT ROWID;"
     "PRAGMA application_id = 1263752274;"
@@ -38,8 +40,9 @@ public:
           writable_(writable),
           made_(made),
           find_(*db_,
-                "SELECT size, modified, content, image, whole_since, check_version FROM files WHERE path = ?"),
-          put_(*db_, "INSERT OR REPLACE INTO files VALUES (?, ?, ?, ?, ?, ?, ?)") {}
+                "SELECT size, modified, content, image, whole_since, seen_whole, check_version FROM files WHERE "
+                "path = ?"),
+          put_(*db_, "INSERT OR REPLACE INTO files VALUES (?, ?, ?, ?, ?, ?, ?, ?)") {}
 
     std::optional<CatalogRecord> Find(std::wstring_view path) override {
         // A catalog made for this run holds what the run put into it, and a run judges each file once.
@@ -56,7 +59,8 @@ public:
             !find_.Bytes(3, record.sums.image.bytes.data(), sumBytes))
             return std::nullopt;
         record.wholeSince = static_cast<uint64_t>(find_.Number(4));
-        record.checkVersion = static_cast<int>(find_.Number(5));
+        record.seenWhole = static_cast<uint64_t>(find_.Number(5));
+        record.checkVersion = static_cast<int>(find_.Number(6));
         return record;
     }
 
@@ -71,7 +75,8 @@ public:
         put_.Bind(4, record.sums.content.bytes.data(), sumBytes);
         put_.Bind(5, record.sums.image.bytes.data(), sumBytes);
         put_.Bind(6, Signed(record.wholeSince));
-        put_.Bind(7, int64_t{record.checkVersion});
+        put_.Bind(7, Signed(record.seenWhole));
+        put_.Bind(8, int64_t{record.checkVersion});
         put_.Step();
     }
 

@@ -54,6 +54,7 @@ public:
         if (PlanFor(record, state, kThoroughCheckVersion) == CatalogPlan::CompareFirst) {
             failed = SumWhole(source, workspace_.Buffer(), digest_);
             if (!failed && Whole(state) && WholeAsRecorded(*record, digest_.Sums().content)) {
+                catalog_.Keep(path_, SeenWholeAgain(*record, Now()));
                 catalog_.Count(CatalogTally::Compared);
                 return {};
             }
