@@ -28,9 +28,11 @@ std::optional<File> File::TryOpenToRead(const std::wstring& path, unsigned long*
 }
 
 int64_t File::Size() const {
+    if (size_) return *size_;
     LARGE_INTEGER size;
     if (!GetFileSizeEx(handle_.Get(), &size)) throw Error(SystemErrorText(GetLastError()));
-    return size.QuadPart;
+    size_ = size.QuadPart;
+    return *size_;
 }
 
 uint64_t File::LastWriteTime() const {

@@ -18,6 +18,8 @@ public:
     // system's error code goes to failure, where given.
     static std::optional<File> TryOpenToRead(const std::wstring& path, unsigned long* failure = nullptr);
 
+    // Asked of the system once: with sharing denied, nobody else writes the
+    // file while it is open, and each question costs a call into the system.
     int64_t Size() const override;
     // The last write, in 100 ns ticks since 1601 (UTC).
     uint64_t LastWriteTime() const;
@@ -27,6 +29,7 @@ public:
 private:
     explicit File(FileHandle handle) : handle_(std::move(handle)) {}
     FileHandle handle_;
+    mutable std::optional<int64_t> size_;
 };
 
 bool FileExists(const std::wstring& path);
