@@ -95,6 +95,8 @@ std::wstring FindingText(const Verdict& verdict) {
             return L"Bildpunkte mit Farben außerhalb der Palette ab etwa " + Share(verdict) + L" des Bildes";
         case Finding::PixelsPastEnd: return L"Die Bilddaten ergeben mehr Bildpunkte, als das Bild hat";
         case Finding::ImageDataChanged: return L"Bilddaten verändert, ohne dass die Datei gespeichert wurde";
+        case Finding::FileMissing: return L"Datei fehlt";
+        case Finding::FileMissingForgotten: return L"Datei fehlt, ihre Prüfsummen sind vergessen";
     }
     return {};
 }

@@ -48,6 +48,8 @@ enum class Finding : uint8_t {
 
     // Found against the catalog of checksums that an earlier thorough run kept.
     ImageDataChanged,  // image data other than recorded, while the last write time is not
+    FileMissing,       // a file recorded whole is not where its record says
+    FileMissingForgotten,  // the same, and its record forgotten, as the user asked
 };
 
 // The end check's answer on one file: whether it passes, and if not, why.

@@ -15,9 +15,11 @@ struct FoundEntry {
 
 // Reports every entry of a folder search for folder + mask in the file
 // system's order. With skipFolders, entries that carry the folder attribute are
-// left out; otherwise "." and ".." come too. A search that finds nothing or
-// cannot start ends quietly. The search is closed before this returns.
-void SearchFolder(const std::wstring& pattern, bool skipFolders,
+// left out; otherwise "." and ".." come too. The search is closed before this
+// returns. Returns 0 where the search found nothing or every entry, else
+// the system's error that kept it from the folder or its rest (access
+// denied, a share gone away).
+unsigned long SearchFolder(const std::wstring& pattern, bool skipFolders,
                   const std::function<void(const FoundEntry&)>& visit);
 
 }  // namespace kestrune

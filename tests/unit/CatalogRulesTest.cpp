@@ -40,12 +40,36 @@ TEST(ModificationTime, DiffersOnlyByWhatACoarserDriveRounds) {
         {"equal", kWritten, kWritten, true},
         {"rounded up to FAT's 2 s", kWritten, kWrittenOnFat, true},
         {"the other way round", kWrittenOnFat, kWritten, true},
-        {"exFAT's 10 ms", kWritten, kWritten - kWritten % 100'000, true},
         {"2 s and more apart", kWritten, kWrittenOnFat + 2 * kSecond, false},
         {"an edit a second later", kWritten, kWritten + kSecond, false},
-        {"an hour apart", kWrittenOnFat, kWrittenOnFat + 3600 * kSecond, false},
+        {"an edit 100 ns later", kWritten, kWritten + 1, false},
+        {"an edit a millisecond later, on a drive of milliseconds", kWritten - kWritten % 10'000,
+         kWritten - kWritten % 10'000 + 10'000, false},
     };
     for (const Case& c : cases) EXPECT_EQ(SameModificationTime(c.a, c.b), c.same) << c.what;
+
+    // Each step a drive or a copy keeps times in, with a change of daylight-saving time on top.
+    constexpr uint64_t kHour = 3600 * kSecond;
+    struct Cut {
+        const char* what;
+        uint64_t time;
+    } cuts[] = {
+        {"FAT's 2 s", kWrittenOnFat},
+        {"1 s", kWritten - kWritten % kSecond},
+        {"10 ms", kWritten - kWritten % 100'000},
+        {"1 ms", kWritten - kWritten % 10'000},
+        {"1 us", kWritten - kWritten % 10},
+        {"100 ns", kWritten},
+    };
+    for (const Cut& cut : cuts) {
+        EXPECT_TRUE(SameModificationTime(kWritten, cut.time)) << cut.what;
+        EXPECT_TRUE(SameModificationTime(cut.time, kWritten)) << cut.what;
+        EXPECT_TRUE(SameModificationTime(kWritten, cut.time + kHour)) << cut.what << " an hour later";
+        EXPECT_TRUE(SameModificationTime(kWritten, cut.time - kHour)) << cut.what << " an hour earlier";
+        EXPECT_FALSE(SameModificationTime(kWritten, cut.time + kHour + 3 * kSecond)) << cut.what << " 1 h 3 s later";
+        EXPECT_FALSE(SameModificationTime(kWritten, cut.time - kHour - 3 * kSecond)) << cut.what << " 1 h 3 s earlier";
+        EXPECT_FALSE(SameModificationTime(kWritten, cut.time + 2 * kHour)) << cut.what << " two hours later";
+    }
 }
 
 TEST(CatalogRules, TheFastWayTakesOnlyAFileAsRecordedByThisCheck) {
@@ -97,7 +121,13 @@ TEST(CatalogRules, WhatAJudgedFileBecomes) {
         {"whole, but not read to its end (the run stopped)", std::nullopt, kState, whole, std::nullopt, Finding::Passes,
          0, std::nullopt, CatalogTally::None},
         {"its metadata rewritten, its time kept: renewed", kRecord, FileState{1100, kWritten}, whole, kOtherMetadata,
-         Finding::Passes, 0, renewed(FileState{1100, kWritten}, kOtherMetadata), CatalogTally::Compared},
+         Finding::Passes, 0, renewed(FileState{1100, kWritten}, kOtherMetadata), CatalogTally::MetadataOnly},
+        {"its metadata rewritten an hour off on a FAT drive: renewed", kRecord,
+         FileState{1000, kWrittenOnFat + 3600 * kSecond}, whole, kOtherMetadata, Finding::Passes, 0,
+         renewed(FileState{1000, kWrittenOnFat + 3600 * kSecond}, kOtherMetadata), CatalogTally::MetadataOnly},
+        {"image data changed an hour off on a FAT drive: listed with the day", kRecord,
+         FileState{1000, kWrittenOnFat - 3600 * kSecond}, whole, kOtherImage, Finding::ImageDataChanged, kSeenWhole,
+         std::nullopt, CatalogTally::Changed},
         {"image data changed while the time stayed: listed with the day", kRecord, kState, whole, kOtherImage,
          Finding::ImageDataChanged, kSeenWhole, std::nullopt, CatalogTally::Changed},
         {"the same on a FAT copy", kRecord, FileState{1000, kWrittenOnFat}, whole, kOtherImage,
@@ -105,7 +135,7 @@ TEST(CatalogRules, WhatAJudgedFileBecomes) {
         {"cut short while the time stayed, still decodable", kRecord, FileState{900, kWritten}, whole, kOtherImage,
          Finding::ImageDataChanged, kSeenWhole, std::nullopt, CatalogTally::Changed},
         {"edited: renewed", kRecord, edited, whole, kOtherImage, Finding::Passes, 0, renewed(edited, kOtherImage),
-         CatalogTally::Compared},
+         CatalogTally::Renewed},
         {"damage found: listed with the day, the record kept", kRecord, kState, damaged, std::nullopt,
          Finding::DataDamaged, kSeenWhole, std::nullopt, CatalogTally::None},
         {"damage after an edit: the record of the whole file kept", kRecord, edited, cut, std::nullopt,

@@ -41,24 +41,69 @@ std::string IntegrityOf(const std::wstring& path) {
     return db.Text("PRAGMA integrity_check");
 }
 
-TEST(CatalogStore, KeepsWhatWasCommittedUnderPathsOfAnyCase) {
+TEST(CatalogStore, KeepsWhatWasCommittedUnderEachSpellingApart) {
     TempFolder temp;
     const std::wstring path = CatalogIn(temp.Path());
     {
         const std::unique_ptr<CatalogStore> store = OpenSqliteCatalog(path, true);
         EXPECT_TRUE(store->Writable());
+        EXPECT_TRUE(store->Made());
         EXPECT_EQ(store->Find(L"Urlaub\\Strand.jpg"), std::nullopt);
         store->Put(L"Urlaub\\Strand.jpg", Record(1));
         store->Put(L"Urlaub\\Strand.jpg", Record(2));
+        store->Put(L"Urlaub\\strand.jpg", Record(4));
+        store->Put(L"Urlaub\\Insel\\Hafen.jpg", Record(5));
+        store->Put(L"Urlaub 2\\Hafen.jpg", Record(6));
+        store->Put(L"Urlaub\\Weg.jpg", Record(7));
         store->Commit();
         store->Put(L"Urlaub\\Düne.jpg", Record(3));
     }
     {
         const std::unique_ptr<CatalogStore> store = OpenSqliteCatalog(path, false);
-        EXPECT_EQ(store->Find(L"URLAUB\\strand.JPG"), Record(2));
+        EXPECT_FALSE(store->Made());
+        EXPECT_EQ(store->Find(L"Urlaub\\Strand.jpg"), Record(2));
+        EXPECT_EQ(store->Find(L"Urlaub\\strand.jpg"), Record(4));
+        EXPECT_EQ(store->Find(L"URLAUB\\strand.JPG"), std::nullopt) << "another spelling is another file";
         EXPECT_EQ(store->Find(L"Urlaub\\Düne.jpg"), std::nullopt) << "put after the last commit";
+        EXPECT_TRUE(store->Remove(L"Urlaub\\Weg.jpg"));
+        EXPECT_FALSE(store->Remove(L"Urlaub\\Weg.jpg"));
+        std::vector<std::wstring> below;
+        store->ForEachFrom(L"Urlaub\\", [&](std::wstring_view at, const CatalogRecord&) { below.emplace_back(at); });
+        EXPECT_EQ(below, (std::vector<std::wstring>{L"Urlaub\\Insel\\Hafen.jpg", L"Urlaub\\Strand.jpg",
+                                                    L"Urlaub\\strand.jpg"}));
+        size_t all = 0;
+        store->ForEachFrom(L"", [&](std::wstring_view, const CatalogRecord&) { ++all; });
+        EXPECT_EQ(all, 4u);
     }
     EXPECT_EQ(IntegrityOf(path), "ok");
+}
+
+TEST(CatalogStore, ACatalogOfTheFirstVersionKeepsItsRecordsAndTellsSpellingsApartOnceWritten) {
+    TempFolder temp;
+    const std::wstring path = CatalogIn(temp.Path());
+    {
+        SqliteDatabase db(path, true);
+        db.Execute(
+            "CREATE TABLE files (path TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, size INTEGER NOT NULL,"
+            " modified INTEGER NOT NULL, content BLOB NOT NULL, image BLOB NOT NULL, whole_since INTEGER NOT NULL,"
+            " seen_whole INTEGER NOT NULL, check_version INTEGER NOT NULL) WITHOUT ROWID;"
+            "PRAGMA application_id = 1263752274; PRAGMA user_version = 1;");
+    }
+    {
+        const std::unique_ptr<CatalogStore> store = OpenSqliteCatalog(path, false);
+        store->Put(L"Foto.jpg", Record(1));
+        store->Commit();
+    }
+    {
+        const std::unique_ptr<CatalogStore> store = OpenSqliteCatalog(path, false);
+        store->Put(L"foto.jpg", Record(2));
+        store->Commit();
+        EXPECT_EQ(store->Find(L"Foto.jpg"), Record(1));
+        EXPECT_EQ(store->Find(L"foto.jpg"), Record(2));
+    }
+    SqliteDatabase db(path, false);
+    EXPECT_EQ(db.Number("PRAGMA user_version"), kCatalogSchemaVersion);
+    EXPECT_EQ(db.Text("PRAGMA integrity_check"), "ok");
 }
 
 TEST(CatalogStore, ACatalogThatCannotBeUsedIsLeftAsItIs) {
@@ -84,7 +129,7 @@ TEST(CatalogStore, ACatalogThatCannotBeUsedIsLeftAsItIs) {
         {"written by a later version",
          [](const std::wstring& path) {
              MakeCatalog(path, 3);
-             SqliteDatabase(path, false).Execute("PRAGMA user_version = 2");
+             SqliteDatabase(path, false).Execute("PRAGMA user_version = 3");
          },
          CatalogFault::TooNew},
     };
@@ -159,6 +204,11 @@ public:
         if (failPut) throw SqliteError(13, ERROR_DISK_FULL);
         records[std::wstring(path)] = record;
     }
+    bool Remove(std::wstring_view path) override { return records.erase(std::wstring(path)) > 0; }
+    void ForEachFrom(std::wstring_view prefix, const Visit& visit) override {
+        for (const auto& [path, record] : records)
+            if (path.starts_with(prefix)) visit(path, record);
+    }
     void Commit() override { ++commits; }
 };
 
@@ -171,12 +221,12 @@ struct CatalogOnFakeStore {
 
 TEST(Catalog, WritesInTransactionsOfAFewSecondsAndAsTheRunEnds) {
     CatalogOnFakeStore fake;
-    fake.catalog.Keep(L"C:\\Fotos\\a.jpg", Record(1));
+    fake.catalog.Keep(L"C:\\Fotos\\a.jpg", Record(1), CatalogTally::Added);
     fake.ms = Catalog::kCommitEveryMs - 1;
-    fake.catalog.Keep(L"C:\\Fotos\\Urlaub\\b.jpg", Record(2));
+    fake.catalog.Keep(L"C:\\Fotos\\Urlaub\\b.jpg", Record(2), CatalogTally::Added);
     EXPECT_EQ(fake.store->commits, 0);
     fake.ms = Catalog::kCommitEveryMs;
-    fake.catalog.Keep(L"C:\\Fotos\\c.jpg", Record(3));
+    fake.catalog.Keep(L"C:\\Fotos\\c.jpg", Record(3), CatalogTally::Added);
     EXPECT_EQ(fake.store->commits, 1);
     EXPECT_EQ(fake.catalog.Find(L"C:\\Fotos\\Urlaub\\b.jpg"), Record(2)) << "kept by its path below the folder";
     EXPECT_TRUE(fake.store->records.contains(L"Urlaub\\b.jpg"));
@@ -188,8 +238,8 @@ TEST(Catalog, WritesInTransactionsOfAFewSecondsAndAsTheRunEnds) {
 TEST(Catalog, AStoreThatFailsIsSaidOnceAndSparedFromThenOn) {
     CatalogOnFakeStore writing;
     writing.store->failPut = true;
-    writing.catalog.Keep(L"C:\\Fotos\\a.jpg", Record(1));
-    writing.catalog.Keep(L"C:\\Fotos\\b.jpg", Record(2));
+    writing.catalog.Keep(L"C:\\Fotos\\a.jpg", Record(1), CatalogTally::Added);
+    writing.catalog.Keep(L"C:\\Fotos\\b.jpg", Record(2), CatalogTally::Added);
     EXPECT_EQ(writing.store->puts, 1);
     const std::optional<std::wstring> full = writing.catalog.TakeProblem();
     ASSERT_TRUE(full);
@@ -202,12 +252,75 @@ TEST(Catalog, AStoreThatFailsIsSaidOnceAndSparedFromThenOn) {
     reading.store->failFind = true;
     EXPECT_EQ(reading.catalog.Find(L"C:\\Fotos\\a.jpg"), std::nullopt);
     reading.catalog.Find(L"C:\\Fotos\\b.jpg");
-    reading.catalog.Keep(L"C:\\Fotos\\b.jpg", Record(2));
+    reading.catalog.Keep(L"C:\\Fotos\\b.jpg", Record(2), CatalogTally::Added);
     EXPECT_EQ(reading.store->finds, 1);
     EXPECT_EQ(reading.store->puts, 0);
     const std::optional<std::wstring> unreadable = reading.catalog.TakeProblem();
     ASSERT_TRUE(unreadable);
     EXPECT_NE(unreadable->find(L"kann nicht gelesen werden"), std::wstring::npos) << *unreadable;
+}
+
+// A record of a file the run did not find is missing only where the run
+// walked; one whose file the run recorded anew elsewhere moves along.
+TEST(Catalog, NamesWhatItRecordedWhereTheRunWalkedAndFoundNothingAndFollowsWhatMoved) {
+    const auto recordOf = [](uint64_t size, uint8_t content, uint64_t wholeSince) {
+        CatalogRecord record = Record(size);
+        record.sums.content.bytes[1] = content;
+        record.wholeSince = record.seenWhole = wholeSince;
+        return record;
+    };
+    constexpr uint64_t kNow = 133'700'000'000'000'000;
+    const CatalogRecord moved = recordOf(50, 1, 133'000'000'000'000'000);
+    const CatalogRecord renamed = recordOf(60, 2, 133'100'000'000'000'000);
+    struct Case {
+        const char* what;
+        bool subfolders;
+        std::vector<std::wstring> unreadable;
+        std::vector<std::wstring> missing;
+    } cases[] = {
+        {"with subfolders", true, {}, {L"C:\\Fotos\\Jahr\\Sub\\c.jpg", L"C:\\Fotos\\Jahr\\Zu\\d.jpg", L"C:\\Fotos\\Jahr\\b.jpg"}},
+        {"without them", false, {}, {L"C:\\Fotos\\Jahr\\alt.jpg", L"C:\\Fotos\\Jahr\\b.jpg"}},
+        {"a folder unreadable", true, {L"C:\\Fotos\\Jahr\\Zu\\"}, {L"C:\\Fotos\\Jahr\\Sub\\c.jpg", L"C:\\Fotos\\Jahr\\b.jpg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CatalogOnFakeStore fake;
+        fake.store->records = {
+            {L"Jahr\\a.jpg", Record(1)},     {L"Jahr\\b.jpg", Record(2)},     {L"Jahr\\Sub\\c.jpg", Record(3)},
+            {L"Jahr\\Zu\\d.jpg", Record(4)}, {L"Anderes\\e.jpg", Record(5)},  {L"Jahr\\alt.jpg", moved},
+            {L"Jahr\\F.jpg", renamed},
+        };
+        const auto found = [&](const std::wstring& path, std::optional<CatalogRecord> added) {
+            fake.catalog.Find(path);
+            if (added) fake.catalog.Keep(path, *added, CatalogTally::Added);
+        };
+        found(L"C:\\Fotos\\Jahr\\a.jpg", std::nullopt);
+        // Where the photos went: recorded anew this run, judged whole today.
+        found(L"C:\\Fotos\\Jahr\\f.jpg", recordOf(60, 2, kNow));
+        if (c.subfolders) found(L"C:\\Fotos\\Jahr\\Neu\\neu.jpg", recordOf(50, 1, kNow));
+        if (c.subfolders) found(L"C:\\Fotos\\Jahr\\Sub\\x.jpg", recordOf(50, 9, kNow));
+
+        std::vector<std::wstring> missing;
+        for (const MissingFile& file : fake.catalog.Reconcile(WalkedPart{L"C:\\Fotos\\Jahr\\", c.subfolders, c.unreadable})) {
+            missing.push_back(file.path);
+            EXPECT_EQ(file.seenWhole, fake.store->records.at(file.path.substr(9)).seenWhole);
+        }
+        EXPECT_EQ(missing, c.missing);
+        EXPECT_FALSE(fake.store->records.contains(L"Jahr\\F.jpg")) << "renamed in case";
+        EXPECT_EQ(fake.store->records.at(L"Jahr\\f.jpg").wholeSince, renamed.wholeSince);
+        EXPECT_TRUE(fake.store->records.contains(L"Anderes\\e.jpg")) << "outside the walk";
+        if (c.subfolders) {
+            EXPECT_FALSE(fake.store->records.contains(L"Jahr\\alt.jpg"));
+            EXPECT_EQ(fake.store->records.at(L"Jahr\\Neu\\neu.jpg").wholeSince, moved.wholeSince);
+            EXPECT_EQ(fake.store->records.at(L"Jahr\\Neu\\neu.jpg").seenWhole, kNow);
+        }
+        const CatalogCounts counts = fake.catalog.Counts();
+        EXPECT_EQ(counts.moved, c.subfolders ? 2u : 1u);
+        EXPECT_EQ(counts.added, c.subfolders ? 1u : 0u);
+        EXPECT_EQ(counts.missing, c.missing.size());
+        EXPECT_TRUE(fake.catalog.Forget(c.missing.back()));
+        EXPECT_FALSE(fake.store->records.contains(c.missing.back().substr(9)));
+    }
 }
 
 TEST(Catalog, AFullDiskEndsTheWritingButNotWhatWasCommitted) {
@@ -220,7 +333,7 @@ TEST(Catalog, AFullDiskEndsTheWritingButNotWhatWasCommitted) {
         Catalog catalog(OpenSqliteCatalog(path, true), path, volume.Path(), [&] { return ms; });
         for (int i = 0; i < 4000 && !catalog.TakeProblem(); ++i) {
             ms += Catalog::kCommitEveryMs / 4;
-            catalog.Keep(volume.Path() + std::wstring(200, L'n') + std::to_wstring(i) + L".jpg", Record(i));
+            catalog.Keep(volume.Path() + std::wstring(200, L'n') + std::to_wstring(i) + L".jpg", Record(i), CatalogTally::Added);
         }
     }
     EXPECT_EQ(IntegrityOf(path), "ok");

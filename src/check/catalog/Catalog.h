@@ -3,14 +3,17 @@
 #include "check/catalog/CatalogRecord.h"
 #include "check/catalog/CatalogRules.h"
 #include "check/catalog/CatalogStore.h"
+#include "check/catalog/WalkedRecords.h"
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kestrune {
 
@@ -19,6 +22,10 @@ struct CatalogCounts {
     uint64_t compared = 0;  // their checksums compared with their records
     uint64_t added = 0;     // recorded for the first time
     uint64_t changed = 0;   // of those compared, with image data changed while they were not saved
+    uint64_t renewed = 0;   // saved since they were recorded, and recorded anew
+    uint64_t metadataOnly = 0;  // of those compared, with only their metadata changed: recorded anew
+    uint64_t moved = 0;     // found under another name or in another folder, their records moved along
+    uint64_t missing = 0;   // recorded, walked past, and not found
     bool operator==(const CatalogCounts&) const = default;
 };
 
@@ -41,10 +48,21 @@ public:
     Catalog(const Catalog&) = delete;
     Catalog& operator=(const Catalog&) = delete;
 
-    // The record of the file at path, a path below the catalog's folder.
+    // The record of the file at path, a path below the catalog's folder,
+    // which the run has found there.
     std::optional<CatalogRecord> Find(const std::wstring& path);
-    void Keep(const std::wstring& path, const CatalogRecord& record);
+    // Keeps the record of the file at path, which counts as tally says.
+    void Keep(const std::wstring& path, const CatalogRecord& record, CatalogTally tally);
     void Count(CatalogTally tally);
+    // Once every file of what the run walked is judged: each record in that
+    // part that names no file the run found. A record whose file the run
+    // found elsewhere in the catalog's folder (recorded anew this run, of the
+    // same size and whole content) moves along with its dates, and is not
+    // missing.
+    std::vector<MissingFile> Reconcile(const WalkedPart& walked);
+    // Forgets the record of a missing file, as its user asked; false where
+    // the catalog cannot be written.
+    bool Forget(const std::wstring& path);
     // Commits what is kept, as the run ends.
     void Close();
 
@@ -59,7 +77,7 @@ private:
     void StopWriting(const std::exception& error);
     void CommitNow();
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::unique_ptr<CatalogStore> store_;
     const std::wstring file_;
     const std::wstring folder_;
@@ -68,9 +86,13 @@ private:
     bool readable_ = true;
     uint64_t committedAt_;
     std::optional<std::wstring> problem_;
-    std::atomic<uint64_t> compared_{0};
-    std::atomic<uint64_t> added_{0};
-    std::atomic<uint64_t> changed_{0};
+    // Which files the run found, and which of them it recorded for the first
+    // time, by checksums of their paths: a few bytes each, however many.
+    std::deque<uint64_t> found_;
+    std::vector<AddedFile> added_;
+    std::atomic<uint64_t> counts_[static_cast<size_t>(CatalogTally::Added) + 1] = {};
+    uint64_t moved_ = 0;
+    uint64_t missing_ = 0;
 };
 
 }  // namespace kestrune

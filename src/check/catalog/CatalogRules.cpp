@@ -2,6 +2,8 @@
 
 #include "check/catalog/ModificationTime.h"
 
+#include <algorithm>
+
 namespace kestrune {
 
 namespace {
@@ -25,6 +27,11 @@ CatalogRecord SeenWholeAgain(CatalogRecord record, uint64_t now) {
     return record;
 }
 
+CatalogRecord MovedRecord(const CatalogRecord& left, CatalogRecord found) {
+    found.wholeSince = std::min(left.wholeSince, found.wholeSince);
+    return found;
+}
+
 CatalogOutcome AfterJudging(const CatalogRecord* record, FileState state, const Verdict& judged,
                             const std::optional<ContentSums>& sums, uint64_t now, int checkVersion) {
     CatalogOutcome outcome{judged, std::nullopt, CatalogTally::None};
@@ -39,15 +46,20 @@ CatalogOutcome AfterJudging(const CatalogRecord* record, FileState state, const 
         outcome.tally = CatalogTally::Added;
         return outcome;
     }
-    // Other metadata alone, as a tagging tool that keeps the time writes it, is no damage.
-    if (Unwritten(*record, state) && sums->content != record->sums.content && sums->image != record->sums.image) {
+    outcome.keep = CatalogRecord{state, *sums, now, now, checkVersion};
+    if (!Unwritten(*record, state)) {
+        outcome.tally = CatalogTally::Renewed;
+    } else if (sums->content == record->sums.content) {
+        outcome.tally = CatalogTally::Compared;
+    } else if (sums->image == record->sums.image) {
+        // Other metadata alone, as a tagging tool that keeps the time writes it, is no damage.
+        outcome.tally = CatalogTally::MetadataOnly;
+    } else {
+        outcome.keep.reset();
         outcome.verdict = Suspect(Finding::ImageDataChanged);
         outcome.verdict.lastSeenWhole = record->seenWhole;
         outcome.tally = CatalogTally::Changed;
-        return outcome;
     }
-    outcome.keep = CatalogRecord{state, *sums, now, now, checkVersion};
-    outcome.tally = CatalogTally::Compared;
     return outcome;
 }
 

@@ -19,6 +19,8 @@ enum class CatalogTally : uint8_t {
     None,      // neither compared nor recorded
     Compared,  // its checksums compared with its record
     Changed,   // compared, and its image data changed while it was not saved
+    MetadataOnly,  // compared, and only its metadata changed while it was not saved: its record renewed
+    Renewed,   // saved since it was recorded, and recorded anew
     Added,     // recorded for the first time
 };
 
@@ -40,6 +42,11 @@ bool WholeAsRecorded(const CatalogRecord& record, const Checksum& content);
 // whole now, which a later listing of the file names as the day it was last
 // seen whole. now: the time, in 100 ns ticks since 1601.
 CatalogRecord SeenWholeAgain(CatalogRecord record, uint64_t now);
+
+// The record of a file found under another name or in another folder than
+// its record says, the same file by its size and whole content: the record
+// made where it was found, with the day its file was first judged whole.
+CatalogRecord MovedRecord(const CatalogRecord& left, CatalogRecord found);
 
 // What the catalog makes of a file that the check judged: judged is its
 // verdict; sums are there where every byte of it was read. A file that passes

@@ -46,6 +46,8 @@ std::string SqliteDatabase::Text(const char* sql) {
 
 bool SqliteDatabase::ReadOnly() const { return sqlite3_db_readonly(db_.get(), "main") == 1; }
 
+int64_t SqliteDatabase::Changes() const { return sqlite3_changes64(db_.get()); }
+
 void SqliteStatement::Finalize::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 SqliteStatement::SqliteStatement(SqliteDatabase& db, const char* sql) : db_(db) {
@@ -83,6 +85,12 @@ int64_t SqliteStatement::Number(int column) const { return sqlite3_column_int64(
 std::string SqliteStatement::Text(int column) const {
     const unsigned char* text = sqlite3_column_text(statement_.get(), column);
     return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+std::wstring_view SqliteStatement::WideText(int column) const {
+    const auto* text = static_cast<const wchar_t*>(sqlite3_column_text16(statement_.get(), column));
+    if (!text) return {};
+    return std::wstring_view(text, static_cast<size_t>(sqlite3_column_bytes16(statement_.get(), column)) / sizeof(wchar_t));
 }
 
 bool SqliteStatement::Bytes(int column, void* out, int count) const {

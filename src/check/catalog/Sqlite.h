@@ -44,6 +44,8 @@ public:
     // The first column of the first row of a statement, as text.
     std::string Text(const char* sql);
     bool ReadOnly() const;
+    // How many rows the last statement that wrote changed.
+    int64_t Changes() const;
     // Raises the error of the last call when code is no success.
     void Check(int code) const;
 
@@ -73,6 +75,8 @@ public:
 
     int64_t Number(int column) const;
     std::string Text(int column) const;
+    // A column's text, valid until the statement steps on or is reset.
+    std::wstring_view WideText(int column) const;
     // The bytes of a column: count of them go to out when the column has exactly that many; false otherwise.
     bool Bytes(int column, void* out, int count) const;
 

@@ -30,7 +30,8 @@ private:
 };
 
 // The catalog's version of its tables, which a later version may change.
-inline constexpr int kCatalogSchemaVersion = 1;
+// Version 2 tells paths apart by case; a catalog of version 1 is made so when it opens for writing.
+inline constexpr int kCatalogSchemaVersion = 2;
 
 // Opens the catalog file at path, for this process alone until the store
 // goes; makes it where create is set and there is none. One that opens for

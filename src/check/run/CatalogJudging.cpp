@@ -54,8 +54,7 @@ public:
         if (PlanFor(record, state, kThoroughCheckVersion) == CatalogPlan::CompareFirst) {
             failed = SumWhole(source, workspace_.Buffer(), digest_);
             if (!failed && Whole(state) && WholeAsRecorded(*record, digest_.Sums().content)) {
-                catalog_.Keep(path_, SeenWholeAgain(*record, Now()));
-                catalog_.Count(CatalogTally::Compared);
+                catalog_.Keep(path_, SeenWholeAgain(*record, Now()), CatalogTally::Compared);
                 return {};
             }
         }
@@ -64,8 +63,10 @@ public:
             failed ? *failed : JudgeOpenFile(source, path_, CheckDepth::Thorough, workspace_, &digest_);
         const std::optional<ContentSums> sums = !failed && Whole(state) ? std::optional(digest_.Sums()) : std::nullopt;
         const CatalogOutcome outcome = AfterJudging(record, state, judged, sums, Now(), kThoroughCheckVersion);
-        if (outcome.keep) catalog_.Keep(path_, *outcome.keep);
-        catalog_.Count(outcome.tally);
+        if (outcome.keep)
+            catalog_.Keep(path_, *outcome.keep, outcome.tally);
+        else
+            catalog_.Count(outcome.tally);
         return outcome.verdict;
     }
 

@@ -7,6 +7,7 @@
 #include "check/run/FileJudging.h"
 #include "check/run/FolderScan.h"
 #include "check/run/ImageMasks.h"
+#include "check/run/UnreadableFolders.h"
 #include "platform/InputLock.h"
 #include "platform/PathText.h"
 
@@ -14,6 +15,22 @@
 #include <optional>
 
 namespace kestrune {
+
+namespace {
+
+// Once every file of a run that was not stopped is judged: the catalog's
+// records of what the run walked and did not find are listed after them.
+void ListMissing(CheckRunHost& host, EventPacer& pacer, Catalog& catalog, const WalkedPart& walked) {
+    for (const MissingFile& missing : catalog.Reconcile(walked)) {
+        const bool forgotten = host.ForgetMissing() && catalog.Forget(missing.path);
+        Verdict verdict = Suspect(forgotten ? Finding::FileMissingForgotten : Finding::FileMissing);
+        verdict.lastSeenWhole = missing.seenWhole;
+        host.AppendSuspect(missing.path, verdict);
+        pacer.AfterAppend();
+    }
+}
+
+}  // namespace
 
 void RunCheck(CheckRunHost& host) {
     RunListings listings;
@@ -42,10 +59,12 @@ void RunCheck(CheckRunHost& host, ListingSource& listings) {
         count->ReportTo(host);
         tellProblems();
     });
+    UnreadableFolders unreadable;
     auto scan = [&](FileJudging& judging) {
         for (size_t maskIndex = 0; maskIndex < kImageMasks.size(); ++maskIndex) {
             // Read anew each pass: a folder changed during the run counts from the next pass.
-            ScanFolder(host.SourceFolderText(), static_cast<int>(maskIndex), host, listings, pacer, judging);
+            ScanFolder(host.SourceFolderText(), static_cast<int>(maskIndex), host, listings, pacer, judging,
+                       unreadable);
         }
     };
     if (depth == CheckDepth::Quick) {
@@ -56,10 +75,12 @@ void RunCheck(CheckRunHost& host, ListingSource& listings) {
         scan(judging);
         judging.Finish();
         if (!catalog) return;
+        if (!unreadable.Empty()) host.Warn(unreadable.Text());
+        ListMissing(host, pacer, *catalog,
+                    WalkedPart{host.SourceFolderText(), host.IncludeSubfolders(), unreadable.Folders()});
         catalog->Close();
         tellProblems();
-        const CatalogCounts seen = catalog->Counts();
-        host.CatalogSaw(CatalogSummaryText(seen.compared, seen.added, seen.changed));
+        host.CatalogSaw(CatalogSummaryText(catalog->Counts()));
     }
 }
 

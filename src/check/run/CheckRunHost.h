@@ -21,6 +21,8 @@ public:
     virtual CheckDepth Depth() { return CheckDepth::Quick; }
     // Which catalog of checksums a thorough run keeps and compares with; asked once, right after Depth.
     virtual CatalogUse Checksums() { return CatalogUse::None; }
+    // Whether the catalog forgets the files it lists as missing; asked as they are listed.
+    virtual bool ForgetMissing() { return false; }
 
     virtual void ClearSuspects() = 0;
     // Raises "Zeile kann nicht eingefügt werden" when the list refuses the entry.

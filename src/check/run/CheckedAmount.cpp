@@ -32,9 +32,15 @@ std::wstring CheckedAmountText(uint64_t files, uint64_t bytes) {
     return Grouped(files) + (files == 1 ? L" Datei, " : L" Dateien, ") + Bytes(bytes) + L" geprüft";
 }
 
-std::wstring CatalogSummaryText(uint64_t compared, uint64_t added, uint64_t changed) {
-    return Grouped(compared) + L" Dateien mit den Prüfsummen verglichen, " + Grouped(added) + L" neu aufgenommen, " +
-           Grouped(changed) + L" verändert";
+std::wstring CatalogSummaryText(const CatalogCounts& counts) {
+    const auto some = [](uint64_t count, const wchar_t* what) {
+        return count == 0 ? std::wstring() : L", " + Grouped(count) + what;
+    };
+    return Grouped(counts.compared) + L" Dateien mit den Prüfsummen verglichen, " + Grouped(counts.added) +
+           L" neu aufgenommen" + some(counts.renewed, L" nach Bearbeitung erneuert") +
+           some(counts.metadataOnly, L" nur in den Metadaten verändert") + L", " + Grouped(counts.changed) +
+           L" verändert" + some(counts.moved, L" umbenannt oder verschoben") +
+           some(counts.missing, counts.missing == 1 ? L" fehlt" : L" fehlen");
 }
 
 std::wstring CheckedShareText(unsigned percent, uint64_t files, uint64_t countedFiles) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "check/catalog/Catalog.h"
+
 #include <cstdint>
 #include <string>
 
@@ -15,8 +17,10 @@ std::wstring CheckedAmountText(uint64_t files, uint64_t bytes);
 std::wstring CheckedShareText(unsigned percent, uint64_t files, uint64_t countedFiles);
 
 // What a run's catalog of checksums saw, such as "1.234 Dateien mit den
-// Prüfsummen verglichen, 56 neu aufgenommen, 2 verändert".
-std::wstring CatalogSummaryText(uint64_t compared, uint64_t added, uint64_t changed);
+// Prüfsummen verglichen, 56 neu aufgenommen, 2 verändert"; what is rarer
+// (records renewed after an edit or for metadata alone, moved, missing)
+// is named only where it happened.
+std::wstring CatalogSummaryText(const CatalogCounts& counts);
 
 // The time a run still takes, rounded as a person says it: "noch weniger als
 // 1 Min." below a minute, then to the minute ("noch etwa 12 Min."), from an

@@ -18,7 +18,7 @@ bool IsSubfolder(const FoundEntry& entry) {
 std::shared_ptr<FolderListing> ListFolder(const std::wstring& folder,
                                           const std::function<void(uint64_t size)>& imageFileSize) {
     auto listing = std::make_shared<FolderListing>();
-    SearchFolder(folder + L"*.*", false, [&](const FoundEntry& entry) {
+    listing->readError = SearchFolder(folder + L"*.*", false, [&](const FoundEntry& entry) {
         if (IsSubfolder(entry)) {
             listing->AddSubfolder(entry.name);
         } else if (!entry.isFolder) {
@@ -45,6 +45,7 @@ std::shared_ptr<FolderListing> FolderListing::AfterPass(int maskIndex) const {
         if (file.maskIndex > maskIndex) later->AddFile(NameOf(file), file.maskIndex, file.bytes);
     for (const Name& subfolder : subfolders_) later->AddSubfolder(NameOf(subfolder));
     later->identity = identity;
+    later->readError = readError;
     return later;
 }
 
@@ -91,12 +92,13 @@ void RunListings::DropListingsUnusedSince(int pass) {
 SharedListing PassListings::ListingOf(const std::wstring& folder, int maskIndex) {
     auto listing = std::make_shared<FolderListing>();
     const ImageMask& mask = kImageMasks[static_cast<size_t>(maskIndex)];
-    SearchFolder(folder + std::wstring(mask.text), true, [&](const FoundEntry& entry) {
+    const unsigned long filesError = SearchFolder(folder + std::wstring(mask.text), true, [&](const FoundEntry& entry) {
         if (MatchesMask(entry.name, mask)) listing->AddFile(entry.name, maskIndex, entry.size);
     });
-    SearchFolder(folder + L"*.*", false, [&](const FoundEntry& entry) {
+    const unsigned long foldersError = SearchFolder(folder + L"*.*", false, [&](const FoundEntry& entry) {
         if (IsSubfolder(entry)) listing->AddSubfolder(entry.name);
     });
+    listing->readError = filesError != 0 ? filesError : foldersError;
     listing->identity = IdentifyFolder(folder);
     return listing;
 }

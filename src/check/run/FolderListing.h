@@ -36,6 +36,8 @@ public:
     size_t Compact();
 
     std::optional<FolderIdentity> identity;
+    // The system's error that kept the search from the folder or its rest; 0 where it read it all.
+    unsigned long readError = 0;
 
 private:
     // Names share one buffer, so a folder of thousands of files costs a few allocations.

@@ -58,11 +58,12 @@ void WalkFolders(const std::wstring& folder, const std::function<SharedListing(c
 }
 
 void ScanFolder(const std::wstring& folder, int maskIndex, CheckRunHost& host, ListingSource& listings,
-                EventPacer& pacer, FileJudging& judging) {
+                EventPacer& pacer, FileJudging& judging, UnreadableFolders& unreadable) {
     WalkFolders(
         folder,
         [&](const std::wstring& folderText) {
             SharedListing listing = listings.ListingOf(folderText, maskIndex);
+            if (listing->readError != 0) unreadable.Note(folderText, listing->readError);
             pacer.Tick();
             return listing;
         },

@@ -4,6 +4,7 @@
 #include "check/run/EventPacer.h"
 #include "check/run/FileJudging.h"
 #include "check/run/FolderListing.h"
+#include "check/run/UnreadableFolders.h"
 
 #include <functional>
 #include <string>
@@ -23,8 +24,9 @@ void WalkFolders(const std::wstring& folder, const std::function<SharedListing(c
 
 // Walks a folder for one mask: the folder's own matching files first, then,
 // when subfolders are included, each subfolder depth first in the order the
-// folder search returned them. Each file is handed to judging as folder + name.
+// folder search returned them. Each file is handed to judging as folder + name;
+// a folder that cannot be read, or not to its end, is noted in unreadable.
 void ScanFolder(const std::wstring& folder, int maskIndex, CheckRunHost& host, ListingSource& listings,
-                EventPacer& pacer, FileJudging& judging);
+                EventPacer& pacer, FileJudging& judging, UnreadableFolders& unreadable);
 
 }  // namespace kestrune
