@@ -8,7 +8,7 @@ const wchar_t kConsoleUsage[] =
     L"Prüft die Enden der JPEG-, GIF-, PNG- und BMP-Dateien eines Ordners und\r\n"
     L"nennt jede möglicherweise fehlerhafte Datei, eine je Zeile.\r\n"
     L"\r\n"
-    L"KestruneKonsole ORDNER [/O] [/V] [/P] [/G] [/L:DATEI]\r\n"
+    L"KestruneKonsole ORDNER [/O] [/V] [/P] [/F] [/G] [/L:DATEI]\r\n"
     L"\r\n"
     L"  ORDNER    der Ordner, der samt Unterordnern geprüft wird\r\n"
     L"  /O        ohne Unterordner\r\n"
@@ -18,7 +18,10 @@ const wchar_t kConsoleUsage[] =
     L"            Prüfsummenkatalog, vergleicht es jede Datei mit ihm\r\n"
     L"  /P        wie /V, und merkt sich die Prüfsummen jeder unversehrten\r\n"
     L"            Datei in einem Katalog im Ordner (Kestrune-Prüfsummen.db):\r\n"
-    L"            eine spätere Prüfung findet jedes veränderte Bit\r\n"
+    L"            eine spätere Prüfung findet jedes veränderte Bit und\r\n"
+    L"            nennt jede Datei des Katalogs, die fehlt\r\n"
+    L"  /F        wie /V, und vergisst im Katalog die Dateien, die fehlen:\r\n"
+    L"            sie werden dieses eine Mal noch genannt\r\n"
     L"  /G        nennt hinter jeder Datei, durch einen Tabulator getrennt,\r\n"
     L"            den Grund, aus dem sie verdächtig ist\r\n"
     L"  /L:DATEI  schreibt die Liste in DATEI, wie \"Liste speichern\" es tut,\r\n"
@@ -57,6 +60,9 @@ ConsoleArguments ParseConsoleArguments(const std::vector<std::wstring>& argument
         } else if (option == L"P") {
             parsed.thorough = true;
             parsed.keepChecksums = true;
+        } else if (option == L"F") {
+            parsed.thorough = true;
+            parsed.forgetMissing = true;
         } else if (option == L"G") {
             parsed.withReasons = true;
         } else if (option.starts_with(L"L:")) {

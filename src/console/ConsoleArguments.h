@@ -15,6 +15,8 @@ struct ConsoleArguments {
     bool thorough = false;
     // A thorough run keeps a catalog of checksums in the folder, where none is kept there or above.
     bool keepChecksums = false;
+    // A thorough run forgets the catalog's records of the files it lists as missing.
+    bool forgetMissing = false;
     // Where the list is saved instead of being written to standard output; empty for none.
     std::wstring listFile;
     // Each listed file is followed by a tab and the reason it is listed.
@@ -33,6 +35,7 @@ public:
 //   /O        leave out the subfolders
 //   /V        check thoroughly
 //   /P        check thoroughly and keep checksums
+//   /F        check thoroughly and forget the files that are missing
 //   /L:FILE   save the list to FILE
 //   /G        give each listed file's reason
 //   /?        the usage text

@@ -9,8 +9,12 @@
 namespace kestrune {
 
 ConsoleCheckRunHost::ConsoleCheckRunHost(std::wstring folder, bool includeSubfolders, CheckDepth depth,
-                                         ConsoleListing listing, CatalogUse checksums)
-    : folder_(std::move(folder)), includeSubfolders_(includeSubfolders), depth_(depth), checksums_(checksums),
+                                         ConsoleListing listing, CatalogUse checksums, bool forgetMissing)
+    : folder_(std::move(folder)),
+      includeSubfolders_(includeSubfolders),
+      depth_(depth),
+      checksums_(checksums),
+      forgetMissing_(forgetMissing),
       listing_(listing),
       showsList_(listing != ConsoleListing::None && output_.IsConsole()), progress_(GetTickCount64()) {}
 

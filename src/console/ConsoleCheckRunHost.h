@@ -31,13 +31,14 @@ public:
     static constexpr uint64_t kProgressMs = 200;
 
     ConsoleCheckRunHost(std::wstring folder, bool includeSubfolders, CheckDepth depth, ConsoleListing listing,
-                        CatalogUse checksums = CatalogUse::None);
+                        CatalogUse checksums = CatalogUse::None, bool forgetMissing = false);
 
     std::wstring SourceFolderText() override { return folder_; }
     void SetSourceFolderText(const std::wstring& text) override { folder_ = text; }
     bool IncludeSubfolders() override { return includeSubfolders_; }
     CheckDepth Depth() override { return depth_; }
     CatalogUse Checksums() override { return checksums_; }
+    bool ForgetMissing() override { return forgetMissing_; }
     void ClearSuspects() override;
     void AppendSuspect(const std::wstring& path, const Verdict& verdict) override;
     void FileChecked(uint64_t bytes) override { progress_.FileChecked(bytes); }
@@ -67,6 +68,7 @@ private:
     bool includeSubfolders_;
     CheckDepth depth_;
     CatalogUse checksums_;
+    bool forgetMissing_;
     ConsoleListing listing_;
     bool showsList_;
     std::vector<std::wstring> suspects_;

@@ -43,7 +43,8 @@ int CheckFolder(const ConsoleArguments& arguments) {
     // A thorough run compares with the catalog kept in the folder or above it, without being asked.
     const CatalogUse checksums = arguments.keepChecksums ? CatalogUse::Keep : CatalogUse::WhereKept;
     ConsoleCheckRunHost host(arguments.folder, arguments.includeSubfolders,
-                             arguments.thorough ? CheckDepth::Thorough : CheckDepth::Quick, listing, checksums);
+                             arguments.thorough ? CheckDepth::Thorough : CheckDepth::Quick, listing, checksums,
+                             arguments.forgetMissing);
     RunCheck(host);
     host.Finish();
     // The list file holds the paths alone, whatever the output shows.

@@ -218,7 +218,7 @@ TEST_F(ConsoleProgramTest, ExitCodeSaysWhetherSuspectsWereFoundOrSomethingFailed
 TEST_F(ConsoleProgramTest, QuestionMarkShowsTheGermanUsage) {
     const ConsoleRun run = Run(L"/?");
     EXPECT_EQ(run.exitCode, 0u);
-    EXPECT_NE(run.output.find("KestruneKonsole ORDNER [/O] [/V] [/P] [/G] [/L:DATEI]\r\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("KestruneKonsole ORDNER [/O] [/V] [/P] [/F] [/G] [/L:DATEI]\r\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("  /V        pr\xFC" "ft gr\xFC" "ndlich"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("  /P        wie /V, und merkt sich die Pr\xFC" "fsummen"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("  /G        nennt hinter jeder Datei"), std::string::npos) << run.output;
@@ -604,13 +604,66 @@ TEST_F(ConsoleProgramTest, PCataloguesAndALaterVListsExactlyThePhotosWhoseBitsFl
         flipped.push_back(archive + L"\\Jahr\\" + std::to_wstring(i) +
                           L".jpg\tBilddaten verändert, ohne dass die Datei gespeichert wurde (zuletzt unversehrt am " +
                           Today() + L")");
-    for (int again = 0; again < 2; ++again) {
-        SCOPED_TRACE(again);
+    // The retagged and the edited photos are recorded anew, and counted apart the first time.
+    for (const wchar_t* saw : {L"7 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 1 nach Bearbeitung "
+                               L"erneuert, 2 nur in den Metadaten verändert, 3 verändert",
+                               L"8 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 3 verändert"}) {
         const ConsoleRun checked = Run(L"/V /G " + Quoted(archive));
         EXPECT_EQ(checked.exitCode, 1u);
         EXPECT_EQ(checked.output, EncodeSavedList(flipped, GetACP()));
-        EXPECT_EQ(checked.errors, Narrow(L"8 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 3 verändert"));
+        EXPECT_EQ(checked.errors, Narrow(saw));
     }
+}
+
+// A catalogued archive loses one photo and another moves into a new folder
+// under a new name; its backup copy, made with the times kept, lacks a third.
+// The lost and the lacking photos are named missing wherever a run walks
+// their place, the moved one keeps its record (a later flip in it is
+// listed), and /F forgets a missing one after naming it once more.
+TEST_F(ConsoleProgramTest, AThoroughRunNamesWhatIsMissingAndFollowsWhatMoved) {
+    const std::vector<std::string> photos = ArchivePhotos();
+    for (size_t i = 0; i < photos.size(); ++i) temp_.Write(L"Archiv\\Jahr\\" + std::to_wstring(i) + L".jpg", photos[i]);
+    const std::wstring archive = temp_.Path() + L"Archiv";
+    ASSERT_EQ(Run(L"/P " + Quoted(archive)).exitCode, 0u);
+    temp_.MakeFolder(L"Sicherung\\Jahr");
+    const std::wstring backup = temp_.Path() + L"Sicherung";
+    for (const std::wstring name : {L"Kestrune-Prüfsummen.db", L"Jahr\\0.jpg", L"Jahr\\1.jpg", L"Jahr\\3.jpg",
+                                    L"Jahr\\4.jpg", L"Jahr\\5.jpg", L"Jahr\\6.jpg", L"Jahr\\7.jpg"})
+        ASSERT_TRUE(CopyFileW((archive + L"\\" + name).c_str(), (temp_.Path() + L"Sicherung\\" + name).c_str(), TRUE));
+    ASSERT_TRUE(DeleteFileW((archive + L"\\Jahr\\0.jpg").c_str()));
+    temp_.MakeFolder(L"Archiv\\Jahr\\Neu");
+    ASSERT_TRUE(MoveFileW((archive + L"\\Jahr\\1.jpg").c_str(), (archive + L"\\Jahr\\Neu\\Strand.jpg").c_str()));
+
+    const std::wstring lost = archive + L"\\Jahr\\0.jpg\tDatei fehlt (zuletzt unversehrt am " + Today() + L")";
+    const ConsoleRun moved = Run(L"/V /G " + Quoted(archive));
+    EXPECT_EQ(moved.exitCode, 1u);
+    EXPECT_EQ(moved.output, Narrow(lost));
+    EXPECT_EQ(moved.errors, Narrow(L"6 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 0 verändert, 1 "
+                                   L"umbenannt oder verschoben, 1 fehlt"));
+    const ConsoleRun again = Run(L"/V /G " + Quoted(archive));
+    EXPECT_EQ(again.output, Narrow(lost));
+    EXPECT_EQ(again.errors, Narrow(L"7 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 0 verändert, 1 fehlt"));
+    // Where the run did not walk, nothing is missing.
+    for (const std::wstring& notThere : {L"/V /O " + Quoted(archive), L"/V " + Quoted(archive + L"\\Jahr\\Neu")})
+        EXPECT_EQ(Run(notThere).exitCode, 0u) << Narrow(notThere);
+
+    const ConsoleRun lacking = Run(L"/V /G " + Quoted(backup));
+    EXPECT_EQ(lacking.exitCode, 1u);
+    EXPECT_EQ(lacking.output, Narrow(temp_.Path() + L"Sicherung\\Jahr\\2.jpg\tDatei fehlt (zuletzt unversehrt am " +
+                                     Today() + L")"));
+
+    const ConsoleRun forgetting = Run(L"/F /G " + Quoted(archive));
+    EXPECT_EQ(forgetting.exitCode, 1u);
+    EXPECT_EQ(forgetting.output, Narrow(archive + L"\\Jahr\\0.jpg\tDatei fehlt, ihre Prüfsummen sind vergessen "
+                                                  L"(zuletzt unversehrt am " + Today() + L")"));
+    const ConsoleRun forgotten = Run(L"/V /G " + Quoted(archive));
+    EXPECT_EQ(forgotten.exitCode, 0u);
+    EXPECT_EQ(forgotten.output, "");
+
+    temp_.RewriteKeepingTime(L"Archiv\\Jahr\\Neu\\Strand.jpg", WithUnseenBitFlip(photos[1]));
+    EXPECT_EQ(Run(L"/V /G " + Quoted(archive)).output,
+              Narrow(archive + L"\\Jahr\\Neu\\Strand.jpg\tBilddaten verändert, ohne dass die Datei gespeichert wurde "
+                               L"(zuletzt unversehrt am " + Today() + L")"));
 }
 
 // A catalog that is damaged is said so, left as it is, and the run checks

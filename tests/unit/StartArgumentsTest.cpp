@@ -59,6 +59,7 @@ TEST(ConsoleArguments, OptionsStartWithEitherSignInAnyCaseAnywhere) {
         std::wstring listFile;
         bool usage;
         bool thorough = false;
+        bool forget = false;
     } cases[] = {
         {{L"D:\\Fotos"}, L"D:\\Fotos", true, L"", false},
         {{L"/o", L"D:\\Fotos"}, L"D:\\Fotos", false, L"", false},
@@ -69,6 +70,7 @@ TEST(ConsoleArguments, OptionsStartWithEitherSignInAnyCaseAnywhere) {
         {{L"D:\\Fotos", L"-?"}, L"D:\\Fotos", true, L"", true},
         {{L"/v", L"D:\\Fotos"}, L"D:\\Fotos", true, L"", false, true},
         {{L"D:\\Fotos", L"-O", L"-V"}, L"D:\\Fotos", false, L"", false, true},
+        {{L"/f", L"D:\\Fotos"}, L"D:\\Fotos", true, L"", false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.front());
@@ -78,6 +80,7 @@ TEST(ConsoleArguments, OptionsStartWithEitherSignInAnyCaseAnywhere) {
         EXPECT_EQ(parsed.listFile, c.listFile);
         EXPECT_EQ(parsed.showUsage, c.usage);
         EXPECT_EQ(parsed.thorough, c.thorough);
+        EXPECT_EQ(parsed.forgetMissing, c.forget);
     }
 }
 
