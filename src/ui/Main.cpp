@@ -3,6 +3,7 @@
 #include "actions/MoveAll.h"
 #include "actions/MoveDialog.h"
 #include "actions/SavedList.h"
+#include "check/catalog/CatalogFile.h"
 #include "check/run/CheckRun.h"
 #include "check/run/RunProgress.h"
 #include "platform/FileServices.h"
@@ -158,6 +159,13 @@ public:
         RemoveMovedEntries();
         drawing_.Show();
         ShowBox(L"Datei konnte nicht verschoben werden:\r\n" + entry, L"Fehler", MB_ICONERROR);
+    }
+    void ReportMissing(int count) override {
+        RemoveMovedEntries();
+        drawing_.Show();
+        ShowBox(count == 1 ? L"Eine Datei der Liste fehlt; sie bleibt in der Liste."
+                           : std::to_wstring(count) + L" Dateien der Liste fehlen; sie bleiben in der Liste.",
+                L"Hinweis", MB_ICONINFORMATION);
     }
     void AfterEntry() override {
         ++done_;
@@ -378,6 +386,7 @@ void TMainForm::Button1Click() {
 void TMainForm::Button2Click() {
     const int selected = ListBox1.ItemIndex();
     if (selected < 0) return;
+    if (ReportedMissing(ListBox1.Item(selected), L"kann nicht geöffnet werden")) return;
     OpenWithAssociatedProgram(Application.Handle(), ListBox1.Item(selected));
 }
 
@@ -408,6 +417,7 @@ void TMainForm::Button7Click() {
     const int selected = ListBox1.ItemIndex();
     if (selected < 0) return;
     const std::wstring entry = ListBox1.Item(selected);
+    if (ReportedMissing(entry, L"kann nicht verschoben werden")) return;
     const MoveDialogSettings settings = MoveDialogSettingsFor(entry);
     SaveDialog2.defaultExt = settings.defaultExt;
     SaveDialog2.filter = settings.filter;
@@ -423,6 +433,10 @@ void TMainForm::Button7Click() {
 void TMainForm::Button8Click() {
     const int selected = ListBox1.ItemIndex();
     if (selected < 0) return;
+    if (!FileExists(ListBox1.Item(selected)) && CatalogKeeps(ListBox1.Item(selected))) {
+        ForgetMissingEntry(selected);
+        return;
+    }
     if (Application.MessageBox(L"Datei wirklich löschen?", L"Sicherheitsabfrage",
                                MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES)
         return;
@@ -431,6 +445,25 @@ void TMainForm::Button8Click() {
         RemoveSelectedEntry(selected);
     } else {
         ShowBox(L"Datei konnte nicht gelöscht werden", L"Fehler", MB_ICONERROR);
+    }
+}
+
+bool TMainForm::ReportedMissing(const std::wstring& entry, const wchar_t* what) {
+    if (FileExists(entry)) return false;
+    ShowBox(L"Die Datei fehlt und " + std::wstring(what) + L":\r\n" + entry, L"Fehler", MB_ICONERROR);
+    return true;
+}
+
+// A file gone from a catalogued folder is listed until its catalog forgets it.
+void TMainForm::ForgetMissingEntry(int selected) {
+    if (Application.MessageBox(L"Die Datei fehlt. Ihre Prüfsummen im Prüfsummenkatalog vergessen?",
+                               L"Sicherheitsabfrage", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES)
+        return;
+    if (ForgetRecordOf(ListBox1.Item(selected))) {
+        ShowBox(L"Die Prüfsummen der Datei sind vergessen", L"Bestätigung", MB_ICONINFORMATION);
+        RemoveSelectedEntry(selected);
+    } else {
+        ShowBox(L"Die Prüfsummen der Datei können nicht vergessen werden", L"Fehler", MB_ICONERROR);
     }
 }
 

@@ -105,6 +105,9 @@ private:
     void SetInputsEnabled(bool enabled);
     std::vector<std::wstring> Entries() const;
     void RemoveSelectedEntry(int selected);
+    // Whether the entry's file is gone, which a box then says: "Die Datei fehlt und " what.
+    bool ReportedMissing(const std::wstring& entry, const wchar_t* what);
+    void ForgetMissingEntry(int selected);
     // Ticks the boxes that keep checksums where the folder in Edit1 has a
     // catalog; where it has none, gives back what that tick changed.
     void FollowKeptChecksums();

@@ -75,11 +75,13 @@ public:
     std::wstring Entry(int position) override { return entries.at(static_cast<size_t>(position)); }
     void RemoveEntry(int position) override { entries.erase(entries.begin() + position); }
     void ReportFailure(const std::wstring& entry) override { failures.push_back(entry); }
+    void ReportMissing(int count) override { missingReports.push_back(count); }
     void AfterEntry() override { ++processed; }
 
     std::wstring source_;
     std::vector<std::wstring> entries;
     std::vector<std::wstring> failures;
+    std::vector<int> missingReports;
     int processed = 0;
 };
 
@@ -94,9 +96,10 @@ TEST(MoveAllEntries, MovesEachEntryOnceAndKeepsTheFailedOnesInTheirOrder) {
     ListHost host(source, listed);
     MoveAllEntries(destination, host);
 
-    const std::vector<std::wstring> failed = {listed[2], listed[3], listed[4]};
-    EXPECT_EQ(host.entries, failed);
-    EXPECT_EQ(host.failures, failed);
+    // A gone file is passed over, stays and is counted once at the end, not reported as a failure.
+    EXPECT_EQ(host.entries, (std::vector<std::wstring>{listed[2], listed[3], listed[4]}));
+    EXPECT_EQ(host.failures, (std::vector<std::wstring>{listed[2], listed[3]}));
+    EXPECT_EQ(host.missingReports, std::vector<int>{1});
     EXPECT_EQ(host.processed, 5);
     EXPECT_EQ(test::ReadAll(destination + L"a.jpg"), "a");
     EXPECT_EQ(test::ReadAll(destination + L"2007\\b.png"), "b");

@@ -104,5 +104,64 @@ TEST(ChecksumsBox, TicksItselfForACataloguedFolderWhoseFlippedBitIsThenListed) {
     }, 10000));
 }
 
+// A catalogued photo that is gone is listed as missing. It cannot be opened
+// or moved, which a box says; "Datei löschen" asks, then forgets it, and the
+// next run lists nothing.
+TEST(ChecksumsBox, AMissingPhotoIsListedAndForgottenOnlyWhenTheAnswerIsYes) {
+    Fixture fixture;
+    for (const wchar_t* name : {L"Archiv\\a.jpg", L"Archiv\\b.jpg"}) fixture.Write(name, kPhoto);
+    const std::wstring archive = fixture.Path() + L"Archiv";
+    {
+        RunningProgram program;
+        ASSERT_TRUE(ClickBox(program, ids::CheckBox3, true, true));
+        ASSERT_TRUE(program.StartCheck(archive));
+        ASSERT_TRUE(WaitUntil([&] {
+            return RunEndedSaying(program, L"0 Dateien mit den Prüfsummen verglichen, 2 neu aufgenommen, 0 verändert");
+        }));
+    }
+    const std::wstring gone = archive + L"\\b.jpg";
+    ASSERT_TRUE(DeleteFileW(gone.c_str()));
+
+    RunningProgram program(SW_SHOWNORMAL, {}, L"\"" + archive + L"\"");
+    const auto ranSaying = [&](const std::wstring& summary, const Entries& listed) {
+        return WaitUntil([&] { return RunEndedSaying(program, summary) && program.ListItems() == listed; });
+    };
+    ASSERT_TRUE(ranSaying(L"1 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 0 verändert, 1 fehlt", {gone}))
+        << "caption: " << std::string(WindowText(program.Window()).begin(), WindowText(program.Window()).end());
+    EXPECT_TRUE(WaitUntil([&] {
+        program.PointAtEntry(0);
+        return program.ShownToolTip() == L"Datei fehlt (zuletzt unversehrt am " + Today() + L")";
+    }, 10000));
+
+    for (const auto& [button, what] : {std::pair{ids::Button2, L"kann nicht geöffnet werden"},
+                                       std::pair{ids::Button7, L"kann nicht verschoben werden"}}) {
+        program.Select(0);
+        program.Click(button);
+        const ShownDialog refused = program.WaitForDialog();
+        EXPECT_EQ(refused.caption, L"Fehler");
+        EXPECT_EQ(refused.text, L"Die Datei fehlt und " + std::wstring(what) + L":\r\n" + gone);
+        ASSERT_TRUE(program.Answer(refused, L"OK"));
+    }
+    program.Select(0);
+    program.Click(ids::Button8);
+    const ShownDialog kept = program.WaitForDialog();
+    EXPECT_EQ(kept.caption, L"Sicherheitsabfrage");
+    EXPECT_EQ(kept.text, L"Die Datei fehlt. Ihre Prüfsummen im Prüfsummenkatalog vergessen?");
+    ASSERT_TRUE(program.Answer(kept, L"Nein"));
+    EXPECT_EQ(program.ListItems(), Entries{gone});
+
+    program.Select(0);
+    program.Click(ids::Button8);
+    ASSERT_TRUE(program.Answer(program.WaitForDialog(), L"Ja"));
+    const ShownDialog done = program.WaitForDialog();
+    EXPECT_EQ(done.caption, L"Bestätigung");
+    EXPECT_EQ(done.text, L"Die Prüfsummen der Datei sind vergessen");
+    ASSERT_TRUE(program.Answer(done, L"OK"));
+    EXPECT_EQ(program.ListCount(), 0);
+
+    program.Click(ids::Button1);
+    EXPECT_TRUE(ranSaying(L"1 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 0 verändert", {}));
+}
+
 }  // namespace
 }  // namespace kestrune::test

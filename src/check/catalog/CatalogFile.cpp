@@ -1,6 +1,7 @@
 #include "check/catalog/CatalogFile.h"
 
 #include "check/catalog/CatalogProblem.h"
+#include "check/catalog/Sqlite.h"
 #include "check/catalog/SqliteCatalogStore.h"
 #include "platform/FileServices.h"
 #include "platform/PathText.h"
@@ -29,6 +30,40 @@ std::optional<std::wstring> FindCatalogFolder(const std::wstring& folderText) {
     for (; folder; folder = FolderAbove(*folder))
         if (FileExists(*folder + kCatalogFileName)) return folder;
     return std::nullopt;
+}
+
+namespace {
+
+// Does what keep says with the store of the catalog that keeps the file at
+// path and the file's path relative to it; false where there is no catalog,
+// or none that can be used.
+bool WithStoreOf(const std::wstring& path, bool (*keep)(CatalogStore&, std::wstring_view)) {
+    const std::optional<std::wstring> folder = FindCatalogFolder(ExtractFolderPart(path));
+    if (!folder) return false;
+    try {
+        const std::unique_ptr<CatalogStore> store = OpenSqliteCatalog(*folder + kCatalogFileName, false);
+        return keep(*store, std::wstring_view(path).substr(folder->size()));
+    } catch (const CatalogUnusable&) {
+        return false;
+    } catch (const SqliteError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool CatalogKeeps(const std::wstring& path) {
+    return WithStoreOf(path, [](CatalogStore& store, std::wstring_view relative) {
+        return store.Find(relative).has_value();
+    });
+}
+
+bool ForgetRecordOf(const std::wstring& path) {
+    return WithStoreOf(path, [](CatalogStore& store, std::wstring_view relative) {
+        if (!store.Writable() || !store.Remove(relative)) return false;
+        store.Commit();
+        return true;
+    });
 }
 
 std::unique_ptr<Catalog> OpenCatalogFor(const std::wstring& folderText, CatalogUse use,

@@ -30,4 +30,13 @@ std::optional<std::wstring> FindCatalogFolder(const std::wstring& folderText);
 std::unique_ptr<Catalog> OpenCatalogFor(const std::wstring& folderText, CatalogUse use,
                                         const std::function<void(const std::wstring&)>& tell);
 
+// Whether the catalog that a run of the file's folder uses keeps a record
+// of the file; false where there is none, or none that can be opened.
+bool CatalogKeeps(const std::wstring& path);
+
+// Forgets the record of the file in the catalog that a run of its folder
+// uses, as its user asked of a file that is gone; false where there is
+// none, or the catalog cannot be written.
+bool ForgetRecordOf(const std::wstring& path);
+
 }  // namespace kestrune
