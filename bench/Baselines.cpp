@@ -17,6 +17,9 @@
 //   kestrune_baselines walkcost [ROUNDS] the end check of JPEGs not ending in their end
 //                                        marker, at 1 MB and 50 MB, and of a 50 MB one
 //                                        cut off, beside plain reads of them
+//   kestrune_baselines fillcost [ROUNDS] the end check of JPEGs with a long run of zeros
+//                                        among their segments, in files of 5 GB, beside
+//                                        the cut photo alone, with the reads of each
 //   kestrune_baselines phonekinds FOLDER [ROUND]
 //                                        the end check per kind of photo in a phone tree
 //   kestrune_baselines phonewalk FOLDER CUTFOLDER [ROUND]
@@ -26,6 +29,7 @@
 #include "CollectingHost.h"
 #include "ConsoleRun.h"
 #include "EndCost.h"
+#include "FillCost.h"
 #include "FloorWalk.h"
 #include "PhoneCost.h"
 #include "PlainRead.h"
@@ -46,6 +50,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kestrune::bench {
 
@@ -53,6 +58,7 @@ namespace {
 
 constexpr int kDefaultEndCostCalls = 2000;
 constexpr int kDefaultWalkCostRounds = 7;
+constexpr int kDefaultFillCostRounds = 7;
 
 template <typename Listings>
 size_t CheckRunSuspects(const std::wstring& folder) {
@@ -90,6 +96,7 @@ int Usage() {
                  "       kestrune_baselines thorough FOLDER PROGRAM\n"
                  "       kestrune_baselines endcost [CALLS]\n"
                  "       kestrune_baselines walkcost [ROUNDS]\n"
+                 "       kestrune_baselines fillcost [ROUNDS]\n"
                  "       kestrune_baselines phonekinds FOLDER [ROUND]\n"
                  "       kestrune_baselines phonewalk FOLDER CUTFOLDER [ROUND]\n");
     return 2;
@@ -158,6 +165,19 @@ int TimeWalkCost(int rounds) {
     return 0;
 }
 
+// One line per round: each file's check per call, its reads and the KB they delivered.
+int TimeFillCost(int rounds) {
+    if (rounds <= 0) return Usage();
+    for (const FillCostRound& round : MeasureFillCost(rounds)) {
+        for (const auto& [name, check] : {std::pair{"cut", round.cut}, std::pair{"cut_zeros", round.cutZeros},
+                                          std::pair{"between", round.between}})
+            std::printf("%s_check_us=%.1f %s_reads=%d %s_read_kb=%lld ", name, check.checkUs, name, check.reads, name,
+                        static_cast<long long>(check.bytesRead / 1024));
+        std::printf("\n");
+    }
+    return 0;
+}
+
 int TimePhoneKinds(const std::wstring& folder, int round) {
     const PhoneKinds kinds = MeasurePhoneKinds(folder, round);
     std::printf("plain_check_us=%.1f samsung_check_us=%.1f google_check_us=%.1f suspects=%zu\n", kinds.plainCheckUs,
@@ -179,6 +199,8 @@ int Main(int argc, wchar_t** argv) {
         return TimeEndCost(argc == 3 ? _wtoi(argv[2]) : kDefaultEndCostCalls);
     if (mode == L"walkcost" && argc <= 3)
         return TimeWalkCost(argc == 3 ? _wtoi(argv[2]) : kDefaultWalkCostRounds);
+    if (mode == L"fillcost" && argc <= 3)
+        return TimeFillCost(argc == 3 ? _wtoi(argv[2]) : kDefaultFillCostRounds);
     if (mode == L"phonekinds" && (argc == 3 || argc == 4))
         return TimePhoneKinds(argv[2], argc == 4 ? _wtoi(argv[3]) : 0);
     if (mode == L"phonewalk" && (argc == 4 || argc == 5))

@@ -18,6 +18,13 @@
 #                               without trailers, beside its floor and per kind
 #                               of photo, 7 rounds; the same trees on an empty
 #                               page cache (root only), 3 rounds
+#   bash bench/run.sh --fill    the end check of JPEGs with a long run of zeros
+#                               among their segments, in files of 5 GB: the first
+#                               8 KB of a photo cut near its Exif segment's end
+#                               before zeros, and 300,000 zeros between two
+#                               segments before the picture and zeros, beside the
+#                               cut 8 KB alone, with the reads of each, 7 rounds
+#                               (also the first part of --jpeg)
 #   bash bench/run.sh --console KestruneKonsole.exe against the floor on a
 #                               100,000-file tree, its suspects against the
 #                               windowless walk's, 7 rounds
@@ -60,7 +67,7 @@ export KESTRUNE_BUILD="${KESTRUNE_BUILD:-$root/build}"
 out="$root/bench/out"
 
 usage() {
-  echo "usage: bash bench/run.sh [--scale | --actions | --jpeg | --console | --thorough | --count | --catalog]" >&2
+  echo "usage: bash bench/run.sh [--scale | --actions | --jpeg | --fill | --console | --thorough | --count | --catalog]" >&2
   exit 2
 }
 
@@ -240,6 +247,19 @@ rotated() {
   for i in "${!words[@]}"; do echo "${words[(i + n) % ${#words[@]}]}"; done
 }
 
+# Runs of zeros among a JPEG's segments in files of 5 GB, whose zeros are
+# holes: what the end check reads of them, beside the cut photo alone.
+fill_mode() {
+  local rounds="${KESTRUNE_BENCH_ROUNDS:-7}"
+  echo "== the end check of JPEGs with a run of zeros among their segments, 5 GB each, per call, $rounds rounds"
+  kestrune_pin wine "$baselines_exe" fillcost "$rounds" | tr -d '\r' >"$out/fillcost.txt"
+  echo "-- cut_zeros_check against cut_check: the first 8 KB of a photo, cut near its Exif segment's end, before"
+  echo "   zeros up to 5 GB against the 8 KB alone (target: a few reads, well under a second);"
+  echo "   between_check against cut_check: 300,000 zeros between two segments, the picture, zeros up to 5 GB (passes; report):"
+  python3 "$root/bench/summarize.py" "$out/fillcost.txt" --pair cut_zeros_check_us cut_check_us \
+    --pair between_check_us cut_check_us
+}
+
 # JPEGs whose last two bytes are not their end marker, judged by the end of
 # their image: large files against small ones and against plain reads; the
 # phone tree against the same photos without their trailers and against its
@@ -247,6 +267,7 @@ rotated() {
 jpeg_mode() {
   local rounds="${KESTRUNE_BENCH_ROUNDS:-7}" tree='C:\bench-trees\phone' round=0
   local cold_rounds="${KESTRUNE_BENCH_COLD_ROUNDS:-3}"
+  fill_mode
   echo "== the end check of JPEGs not ending in their end marker (1 MB and 50 MB with an undeclared 30 KB block;"
   echo "   50 MB cut off before its end) beside plain reads of them, per call, $rounds rounds"
   kestrune_pin wine "$baselines_exe" walkcost "$rounds" | tr -d '\r' >"$out/walkcost.txt"
@@ -690,6 +711,10 @@ main() {
     --jpeg)
       prepare
       jpeg_mode
+      ;;
+    --fill)
+      prepare
+      fill_mode
       ;;
     --console)
       prepare

@@ -1,10 +1,12 @@
 #include "check/jpeg/JpegLayout.h"
+#include "check/jpeg/FillRun.h"
 
 #include "CountingBytes.h"
 #include "JpegLayouts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -245,6 +247,12 @@ TEST(JpegReads, AFillRunAmongTheSegmentsIsMeasuredNotRead) {
     // A phone's Exif segment of 20,000 bytes, of which the copy got 8 KB.
     std::string cutExif = "\xFF\xD8\xFF\xE1\x4E\x20" "Exif\0\0"s;
     for (int i = 0; cutExif.size() < 8192; ++i) cutExif += static_cast<char>(i * 7 + 1);
+    // The first 8 KB of a 16 KB camera photo, which hold its Exif segment of
+    // 9,000 bytes but its last 812: the zeros fill the segment up to its
+    // declared end, and the run seems to begin after it.
+    std::string cutNearExifEnd = cutExif;
+    cutNearExifEnd[4] = '\x23';
+    cutNearExifEnd[5] = '\x28';
     const std::string segments = plain.start.substr(2);
     struct FillCase {
         const char* name;
@@ -256,6 +264,11 @@ TEST(JpegReads, AFillRunAmongTheSegmentsIsMeasuredNotRead) {
          [&](int64_t run) { return CountingBytes(cutExif).Then(std::string(1, '\0'), run); }, Finding::HeaderCutOff},
         {"cut in its Exif segment, FF bytes to the end",
          [&](int64_t run) { return CountingBytes(cutExif).Then("\xFF", run); }, Finding::HeaderCutOff},
+        {"cut near its Exif segment's end, zeros to the end",
+         [&](int64_t run) { return CountingBytes(cutNearExifEnd).Then(std::string(1, '\0'), run); },
+         Finding::HeaderCutOff},
+        {"cut near its Exif segment's end, FF bytes to the end",
+         [&](int64_t run) { return CountingBytes(cutNearExifEnd).Then("\xFF", run); }, Finding::HeaderCutOff},
         {"zeros between its segments",
          [&](int64_t run) {
              return CountingBytes("\xFF\xD8").Then(std::string(1, '\0'), run).Then(segments).Then(plain.scanData, kMegabyte).Then(plain.end);
@@ -285,8 +298,9 @@ TEST(JpegReads, AFillRunAmongTheSegmentsIsMeasuredNotRead) {
 // Fill bytes that begin between two segments, which decoders pass over, may
 // be followed by the rest of the picture and then by fill up to the end of a
 // file made larger beforehand: every probe reads fill. Such a run is read
-// once, in blocks of 64 KB, before the file is called cut inside its header.
-TEST(JpegReads, AFillRunBetweenSegmentsIsReadBeforeTheFileIsCalledCut) {
+// once, in blocks of 64 KB, before the file is called cut inside its header,
+// but no further than a few megabytes: past them the probes are trusted.
+TEST(JpegReads, AFillRunBetweenSegmentsIsReadAFewMegabytesBeforeTheFileIsCalledCut) {
     constexpr int64_t kRun = 300000;
     constexpr int64_t kBlock = 64 * 1024;
     const std::string photo = test::PhotoWithLongScan(100 * 1024);
@@ -311,11 +325,15 @@ TEST(JpegReads, AFillRunBetweenSegmentsIsReadBeforeTheFileIsCalledCut) {
         EXPECT_LE(judged.bytesRead, plain.bytesRead + kRun + 2 * kBlock);
         EXPECT_LE(judged.reads, plain.reads + kRun / kBlock + 20);
     }
-    // Zeros up to the end are read to the end, once.
-    const Judged cut = Judge(CountingBytes(head).Then(std::string(1, '\0'), kMegabyte));
-    EXPECT_EQ(cut.verdict.finding, Finding::HeaderCutOff);
-    EXPECT_LE(cut.bytesRead, kMegabyte + kBlock);
-    EXPECT_LE(cut.reads, kMegabyte / kBlock + 10);
+    // Zeros up to the end are read once, to the end or a few megabytes far.
+    for (const int64_t zeros : {kMegabyte, 5 * kGigabyte}) {
+        SCOPED_TRACE(zeros);
+        const int64_t read = std::min(zeros, kFillReadFar);
+        const Judged cut = Judge(CountingBytes(head).Then(std::string(1, '\0'), zeros));
+        EXPECT_EQ(cut.verdict.finding, Finding::HeaderCutOff);
+        EXPECT_LE(cut.bytesRead, read + 256 * 1024);
+        EXPECT_LE(cut.reads, read / kBlock + 40);
+    }
 }
 
 }  // namespace

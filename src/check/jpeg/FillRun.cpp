@@ -17,11 +17,14 @@ constexpr int64_t kLookAround = 4 * kFillProbe;
 // A run read whole is read in blocks as large as the look for an image's end takes.
 constexpr int64_t kReadBlock = 64 * 1024;
 
-// The first byte from from on that is not fill, or size: every byte read.
+// The first byte from from on, up to kFillReadFar from it, that is not fill,
+// every byte read; size where there is none: past them the probes, which all
+// read fill up to the file's end, are taken at their word.
 int64_t FirstOtherByte(ByteSource& file, int64_t from, int64_t size, char fill, std::vector<char>& buffer) {
     buffer.resize(kReadBlock);
-    for (int64_t at = from; at < size; at += kReadBlock) {
-        const auto length = static_cast<size_t>(std::min(kReadBlock, size - at));
+    const int64_t readEnd = std::min(size, from + kFillReadFar);
+    for (int64_t at = from; at < readEnd; at += kReadBlock) {
+        const auto length = static_cast<size_t>(std::min(kReadBlock, readEnd - at));
         if (!ReadAt(file, at, buffer.data(), length)) return size;
         const auto end = buffer.begin() + static_cast<std::ptrdiff_t>(length);
         const auto other = std::find_if(buffer.begin(), end, [&](char byte) { return byte != fill; });

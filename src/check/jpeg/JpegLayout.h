@@ -23,9 +23,9 @@ namespace kestrune {
 // a few probes past a long run of fill bytes (after the image or among its
 // segments), and the opening of a few
 // declared parts, each once, however many a file declares. A file of up to
-// 16 KB is read once. The one exception is a run of fill bytes that begins
-// between two segments and that the probes find reaching the file's end: it
-// is read up to what follows it, or whole, before the file is called cut.
+// 16 KB is read once. A run of fill bytes that begins between two segments
+// and that the probes find reaching the file's end is also read, up to what
+// follows it or 4 MB far, before the file is called cut.
 Verdict JudgeJpegImage(ByteSource& file, int64_t size);
 
 }  // namespace kestrune

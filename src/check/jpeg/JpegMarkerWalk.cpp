@@ -18,6 +18,11 @@ constexpr int kApp2 = 0xE2;
 // many, so that a file of nothing but segments costs what such a photo costs.
 constexpr int kMostSegments = 256;
 
+// The most fill bytes a segment's own data ends in: a JFIF header's empty
+// thumbnail ends in 2 zeros, an Exif directory's last link in 4, an ICC
+// profile's empty description in some 80.
+constexpr size_t kMostSegmentFill = 256;
+
 constexpr std::string_view kXmpName("http://ns.adobe.com/xap/1.0/\0", 29);
 constexpr std::string_view kMpfName("MPF\0", 4);
 
@@ -102,14 +107,16 @@ std::optional<JpegMarkerWalk::Stop> JpegMarkerWalk::Segment(int marker, JpegHead
 }
 
 void JpegMarkerWalk::NoteFillAtEnd(int64_t payload) {
-    // A segment never holds a probe's worth of fill bytes in a row: where the
-    // bytes held of it end in as many, the file's data stops inside it.
+    // A segment's own data ends in a few dozen fill bytes at most, unless it
+    // is padded: where the bytes held of it end in more, and the same fill
+    // goes on after it, the file's data stopped inside it, however near its
+    // declared end (a padded segment with a run after it is no writer's).
     const std::string_view buffered = reader_.Buffered();
     const std::string_view held = buffered.substr(0, static_cast<size_t>(std::min<int64_t>(payload, buffered.size())));
     if (held.empty() || (held.back() != '\0' && held.back() != '\xFF')) return;
     const size_t other = held.find_last_not_of(held.back());
     const size_t fill = other == std::string_view::npos ? held.size() : held.size() - other - 1;
-    if (static_cast<int64_t>(fill) < kFillProbe) return;
+    if (fill < kMostSegmentFill) return;
     filledSegmentEnd_ = reader_.Position() + payload;
     segmentFill_ = held.back();
 }
