@@ -604,6 +604,61 @@ TEST(CatalogRun, AStoppedRunKeepsEveryRecordItMade) {
     const uint64_t compared = std::stoull(again.catalogSaw[0]);
     EXPECT_GE(compared, host.filesChecked) << again.catalogSaw[0];
     EXPECT_LT(compared, 600u) << again.catalogSaw[0];
+
+    // What a stopped run did not reach is not missing.
+    again.onEvents = host.onEvents;
+    again.filesChecked = 0;
+    EXPECT_THROW(RunCheck(again), Abort);
+    EXPECT_TRUE(std::none_of(again.verdicts.begin(), again.verdicts.end(),
+                             [](const Verdict& verdict) { return verdict.finding == Finding::FileMissing; }));
+}
+
+// Lists the folders a run walks as the run's own listings do, but one of them as unreadable.
+class OneFolderUnreadable : public ListingSource {
+public:
+    explicit OneFolderUnreadable(std::wstring folder) : folder_(std::move(folder)) {}
+    SharedListing ListingOf(const std::wstring& folder, int maskIndex) override {
+        if (folder != folder_) return listings_.ListingOf(folder, maskIndex);
+        auto unreadable = std::make_shared<FolderListing>();
+        unreadable->readError = ERROR_ACCESS_DENIED;
+        return unreadable;
+    }
+
+private:
+    std::wstring folder_;
+    RunListings listings_;
+};
+
+// A photo gone from a catalogued folder is listed after the others, with
+// the day it was last seen whole; what lies in a folder the run could not
+// read is not, and the run says which folder that was.
+TEST(CatalogRun, ListsWhatIsGoneButNothingInAFolderItCouldNotRead) {
+    const std::string photo(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline);
+    TempFolder temp;
+    temp.Write(L"a.jpg", photo);
+    const std::wstring gone = temp.Write(L"c.jpg", photo);
+    temp.Write(L"Zu\\b.jpg", photo);
+    temp.Write(L"broken.jpg", kBad);
+    FakeHost host;
+    host.source = temp.Path();
+    host.depth = CheckDepth::Thorough;
+    host.checksums = CatalogUse::Keep;
+    RunAndCheckLock(host);
+    ASSERT_TRUE(DeleteFileW(gone.c_str()));
+
+    host.catalogSaw.clear();
+    OneFolderUnreadable listings(temp.Path() + L"Zu\\");
+    RunCheck(host, listings);
+    EXPECT_EQ(host.suspects, (Entries{temp.Path() + L"broken.jpg", gone}));
+    ASSERT_EQ(host.verdicts.size(), 2u);
+    EXPECT_EQ(host.verdicts[1].finding, Finding::FileMissing);
+    EXPECT_GT(host.verdicts[1].lastSeenWhole, 0u);
+    EXPECT_EQ(host.catalogSaw, std::vector<std::wstring>{L"1 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, "
+                                                         L"0 verändert, 1 fehlt"});
+    ASSERT_EQ(host.warnings.size(), 1u);
+    EXPECT_TRUE(host.warnings[0].starts_with(L"Der Ordner \u201E" + temp.Path() + L"Zu\\\u201C kann nicht gelesen werden: "))
+        << host.warnings[0];
+    EXPECT_TRUE(host.warnings[0].ends_with(L". Was darin liegt, ist nicht geprüft und gilt nicht als fehlend."));
 }
 
 }  // namespace

@@ -161,6 +161,14 @@ TEST(SearchFolder, FiltersFoldersAndFindsHiddenAndSystemFiles) {
               (std::vector<std::wstring>{L".", L"..", L"a.jpg", L"b.png", L"dir.jpg", L"h.jpg"}));
     EXPECT_TRUE(Names(temp.Path() + L"*.gif", true).empty());
     EXPECT_TRUE(Names(temp.Path() + L"missing\\*.*", false).empty());
+
+    // Nothing found is no fault; a folder that cannot be searched is.
+    const auto error = [](const std::wstring& pattern) { return SearchFolder(pattern, false, [](const FoundEntry&) {}); };
+    EXPECT_EQ(error(temp.Path() + L"*.*"), 0u);
+    EXPECT_EQ(error(temp.Path() + L"*.gif"), 0u);
+    EXPECT_EQ(error(temp.Path() + L"dir.jpg\\*.*"), 0u);
+    EXPECT_NE(error(temp.Path() + L"missing\\*.*"), 0u);
+    EXPECT_NE(error(temp.Path() + L"a.jpg\\*.*"), 0u);
 }
 
 // The error a call raises, or nothing.
