@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -811,6 +812,81 @@ TEST_F(ConsoleProgramTest, ARunKilledWhileItWritesItsCatalogLeavesItWholeAndTrue
     size_t records = 0;
     EXPECT_TRUE(EveryRecordTrue(archive, records));
     EXPECT_EQ(records, 3007u);
+}
+
+// The records of a catalog by the folder below the archive they lie in, each
+// checked against its file where that is there; a record whose file is gone
+// counts apart.
+struct RecordsByFolder {
+    std::map<std::wstring, std::set<std::wstring>> names;  // folder → file names
+    size_t untrue = 0;
+};
+RecordsByFolder RecordsOf(const std::wstring& archive) {
+    RecordsByFolder records;
+    SqliteDatabase db(archive + L"Kestrune-Prüfsummen.db", false);
+    EXPECT_EQ(db.Text("PRAGMA integrity_check"), "ok");
+    SqliteStatement rows(db, "SELECT path, size FROM files");
+    while (rows.Step()) {
+        const std::wstring path(rows.WideText(0));
+        const size_t split = path.find(L'\\');
+        records.names[path.substr(0, split)].insert(path.substr(split + 1));
+        const std::string bytes = ReadAll(archive + path);
+        if (!bytes.empty() && bytes.size() != static_cast<size_t>(rows.Number(1))) ++records.untrue;
+    }
+    return records;
+}
+
+// A folder of catalogued photos renamed: killed at any instant, the run that
+// moves their records along (as it ends) leaves each record at its old place
+// or its new one, never neither, and the catalog whole.
+TEST_F(ConsoleProgramTest, ARunKilledWhileItMovesRecordsAlongLosesNone) {
+    const std::wstring original = temp_.Write(L"Archiv\\A\\0.jpg", Encoded(kThoroughBaseline));
+    constexpr int kLinks = 2000;
+    KESTRUNE_SKIP_UNLESS(MakeHardLinks(original, kLinks), "the file system makes no hard links here");
+    const std::wstring archive = temp_.Path() + L"Archiv\\";
+    const std::wstring arguments = L"/V " + Quoted(archive.substr(0, archive.size() - 1));
+    ASSERT_EQ(Run(L"/P " + Quoted(archive.substr(0, archive.size() - 1))).exitCode, 0u);
+    const std::string catalogued = ReadAll(archive + L"Kestrune-Prüfsummen.db");
+    ASSERT_TRUE(MoveFileW((archive + L"A").c_str(), (archive + L"B").c_str()));
+    const auto again = [&] {
+        DeleteFileW((archive + L"Kestrune-Prüfsummen.db-journal").c_str());
+        temp_.Write(L"Archiv\\Kestrune-Prüfsummen.db", catalogued);
+    };
+    // How long a whole run takes that moves every record along, so that the kills fall within one and its end.
+    again();
+    const ULONGLONG began = GetTickCount64();
+    const ConsoleRun whole = Run(arguments);
+    const double wholeMs = static_cast<double>(GetTickCount64() - began);
+    ASSERT_EQ(whole.exitCode, 0u) << whole.output;
+    EXPECT_EQ(whole.errors, Narrow(L"0 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 0 verändert, 2.001 "
+                                   L"umbenannt oder verschoben"));
+    std::random_device seed;
+    const unsigned used = seed();
+    std::mt19937 random(used);
+    SCOPED_TRACE("seed " + std::to_string(used));
+    int killed = 0;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        again();
+        {
+            const ConsoleProcess run(arguments, temp_.Path());
+            Sleep(static_cast<DWORD>(std::uniform_real_distribution<double>(0.3, 1.05)(random) * wholeMs));
+            if (!run.Ended(0)) ++killed;
+        }  // killed here, unless it ended
+        const RecordsByFolder records = RecordsOf(archive);
+        EXPECT_EQ(records.untrue, 0u);
+        for (int i = 0; i <= kLinks; ++i) {
+            const std::wstring name = std::to_wstring(i) + L".jpg";
+            if (!records.names.contains(L"A") || !records.names.at(L"A").contains(name))
+                ASSERT_TRUE(records.names.contains(L"B") && records.names.at(L"B").contains(name)) << Narrow(name);
+        }
+    }
+    EXPECT_GE(killed, 3) << "the runs ended before their kills";
+    again();
+    ASSERT_EQ(Run(arguments).exitCode, 0u);
+    const RecordsByFolder moved = RecordsOf(archive);
+    EXPECT_FALSE(moved.names.contains(L"A"));
+    EXPECT_EQ(moved.names.at(L"B").size(), static_cast<size_t>(kLinks + 1));
 }
 
 }  // namespace
