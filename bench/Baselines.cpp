@@ -20,6 +20,10 @@
 //   kestrune_baselines fillcost [ROUNDS] the end check of JPEGs with a long run of zeros
 //                                        among their segments, in files of 5 GB, beside
 //                                        the cut photo alone, with the reads of each
+//   kestrune_baselines reconcile [RECORDS [ROUNDS]]
+//                                        a catalog of RECORDS (1,000,000) asked for each
+//                                        file, then the end of the run's bookkeeping of
+//                                        missing and moved files, with the peak working set
 //   kestrune_baselines phonekinds FOLDER [ROUND]
 //                                        the end check per kind of photo in a phone tree
 //   kestrune_baselines phonewalk FOLDER CUTFOLDER [ROUND]
@@ -33,6 +37,7 @@
 #include "FloorWalk.h"
 #include "PhoneCost.h"
 #include "PlainRead.h"
+#include "ReconcileCost.h"
 #include "Stopwatch.h"
 #include "WalkCost.h"
 #include "WineCpu.h"
@@ -44,6 +49,8 @@
 #include "platform/FileServices.h"
 #include "platform/PathText.h"
 #include "platform/UniqueHandle.h"
+
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -192,6 +199,19 @@ int TimePhoneWalk(const std::wstring& folder, const std::wstring& cutFolder, int
     return 0;
 }
 
+// The bookkeeping of missing and moved files at the end of a comparing run
+// over an unchanged archive, beside the look-ups of its files that the run
+// makes anyway; the peak working set of the whole, the catalog's pages included.
+int TimeReconcileCost(size_t records, int rounds) {
+    for (const ReconcileRound& round : MeasureReconcileCost(records, rounds))
+        std::printf("records=%zu find_ms=%.1f reconcile_ms=%.1f missing=%zu\n", records, round.findMs,
+                    round.reconcileMs, round.missing);
+    PROCESS_MEMORY_COUNTERS memory{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    std::printf("peak_ws_kb=%zu\n", static_cast<size_t>(memory.PeakWorkingSetSize / 1024));
+    return 0;
+}
+
 int Main(int argc, wchar_t** argv) {
     if (argc < 2) return Usage();
     const std::wstring_view mode = argv[1];
@@ -201,6 +221,8 @@ int Main(int argc, wchar_t** argv) {
         return TimeWalkCost(argc == 3 ? _wtoi(argv[2]) : kDefaultWalkCostRounds);
     if (mode == L"fillcost" && argc <= 3)
         return TimeFillCost(argc == 3 ? _wtoi(argv[2]) : kDefaultFillCostRounds);
+    if (mode == L"reconcile" && argc <= 4)
+        return TimeReconcileCost(argc >= 3 ? static_cast<size_t>(_wtoi(argv[2])) : 1'000'000, argc == 4 ? _wtoi(argv[3]) : 5);
     if (mode == L"phonekinds" && (argc == 3 || argc == 4))
         return TimePhoneKinds(argv[2], argc == 4 ? _wtoi(argv[3]) : 0);
     if (mode == L"phonewalk" && (argc == 4 || argc == 5))

@@ -50,6 +50,11 @@
 #                               (2 rounds); the comparing run and the plain read
 #                               on an empty page cache (root only), 2 rounds;
 #                               the peak working set of every run
+#   bash bench/run.sh --reconcile a comparing run's bookkeeping of missing and
+#                               moved files at its end, over an unchanged
+#                               catalog of 1,000,000 records, beside the look-ups
+#                               of every file the run makes anyway, 5 rounds,
+#                               with the peak working set
 #
 #   KESTRUNE_BENCH_ROUNDS  timed rounds per tree after the warm-up
 #   KESTRUNE_BENCH_COLD_ROUNDS  rounds on an empty page cache (--jpeg, --thorough, --catalog)
@@ -67,7 +72,7 @@ export KESTRUNE_BUILD="${KESTRUNE_BUILD:-$root/build}"
 out="$root/bench/out"
 
 usage() {
-  echo "usage: bash bench/run.sh [--scale | --actions | --jpeg | --fill | --console | --thorough | --count | --catalog]" >&2
+  echo "usage: bash bench/run.sh [--scale | --actions | --jpeg | --fill | --console | --thorough | --count | --catalog | --reconcile]" >&2
   exit 2
 }
 
@@ -664,6 +669,19 @@ catalog_mode() {
   forget_catalogs
 }
 
+# The bookkeeping of missing and moved files as a comparing run ends, on a
+# catalog of a million records that the bench's program makes in a scratch
+# folder, beside the look-ups of every file that the run makes anyway.
+reconcile_mode() {
+  local rounds="${KESTRUNE_BENCH_ROUNDS:-5}"
+  echo "== the bookkeeping of missing and moved files over an unchanged catalog of 1,000,000 records, $rounds rounds"
+  kestrune_pin wine "$baselines_exe" reconcile 1000000 "$rounds" | tr -d '\r' >"$out/reconcile.txt"
+  echo "-- reconcile against find: the records of the walked part read against the files found (report;"
+  echo "   beside the whole comparing run at a million, target <= 2 %):"
+  python3 "$root/bench/summarize.py" "$out/reconcile.txt" --pair reconcile_ms find_ms
+  grep peak_ws_kb "$out/reconcile.txt"
+}
+
 # The walk that counts what a thorough run will check, timed alone, named count.
 count() { wine "$baselines_exe" count "$1" | tr -d '\r'; }
 
@@ -731,6 +749,10 @@ main() {
     --catalog)
       prepare
       catalog_mode
+      ;;
+    --reconcile)
+      prepare
+      reconcile_mode
       ;;
     *) usage ;;
   esac

@@ -865,12 +865,12 @@ TEST_F(ConsoleProgramTest, ARunKilledWhileItMovesRecordsAlongLosesNone) {
     std::mt19937 random(used);
     SCOPED_TRACE("seed " + std::to_string(used));
     int killed = 0;
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
         again();
         {
             const ConsoleProcess run(arguments, temp_.Path());
-            Sleep(static_cast<DWORD>(std::uniform_real_distribution<double>(0.3, 1.05)(random) * wholeMs));
+            Sleep(static_cast<DWORD>(std::uniform_real_distribution<double>(0.25, 0.95)(random) * wholeMs));
             if (!run.Ended(0)) ++killed;
         }  // killed here, unless it ended
         const RecordsByFolder records = RecordsOf(archive);
@@ -881,7 +881,7 @@ TEST_F(ConsoleProgramTest, ARunKilledWhileItMovesRecordsAlongLosesNone) {
                 ASSERT_TRUE(records.names.contains(L"B") && records.names.at(L"B").contains(name)) << Narrow(name);
         }
     }
-    EXPECT_GE(killed, 3) << "the runs ended before their kills";
+    EXPECT_GE(killed, 4) << "the runs ended before their kills";
     again();
     ASSERT_EQ(Run(arguments).exitCode, 0u);
     const RecordsByFolder moved = RecordsOf(archive);

@@ -209,6 +209,9 @@ public:
         for (const auto& [path, record] : records)
             if (path.starts_with(prefix)) visit(path, record);
     }
+    void ForEachPathFrom(std::wstring_view prefix, const std::function<void(std::wstring_view)>& visit) override {
+        ForEachFrom(prefix, [&](std::wstring_view path, const CatalogRecord&) { visit(path); });
+    }
     void Commit() override { ++commits; }
 };
 

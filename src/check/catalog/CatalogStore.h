@@ -27,6 +27,8 @@ public:
     virtual bool Remove(std::wstring_view path) = 0;
     // Each record whose path begins with prefix, in the order of the paths.
     virtual void ForEachFrom(std::wstring_view prefix, const Visit& visit) = 0;
+    // The same paths alone, which costs less than their records.
+    virtual void ForEachPathFrom(std::wstring_view prefix, const std::function<void(std::wstring_view path)>& visit) = 0;
     virtual void Commit() = 0;
 };
 

@@ -61,6 +61,7 @@ class SqliteStatement {
 public:
     SqliteStatement(SqliteDatabase& db, const char* sql);
     SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement(SqliteStatement&&) = default;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
     // Binds by position, from 1; what is bound is not copied, so it must

@@ -103,15 +103,16 @@ public:
     }
 
     void ForEachFrom(std::wstring_view prefix, const Visit& visit) override {
-        SqliteStatement each(*db_, prefix.empty() ? "SELECT * FROM files ORDER BY path"
-                                                  : "SELECT * FROM files WHERE path >= ? AND path < ? ORDER BY path");
         const std::wstring past = PastPrefix(prefix);
-        if (!prefix.empty()) {
-            each.Bind(1, prefix);
-            each.Bind(2, past);
-        }
+        SqliteStatement each = Below(prefix, past, "*");
         while (each.Step())
             if (const std::optional<CatalogRecord> record = RecordOf(each, 1)) visit(each.WideText(0), *record);
+    }
+
+    void ForEachPathFrom(std::wstring_view prefix, const std::function<void(std::wstring_view path)>& visit) override {
+        const std::wstring past = PastPrefix(prefix);
+        SqliteStatement each = Below(prefix, past, "path");
+        while (each.Step()) visit(each.WideText(0));
     }
 
     void Put(std::wstring_view path, const CatalogRecord& record) override {
@@ -131,6 +132,19 @@ public:
     void Commit() override { db_->Execute("COMMIT; BEGIN"); }
 
 private:
+    // The columns of the records whose path begins with prefix, in the order
+    // of the paths; past: PastPrefix(prefix), which must outlive the statement.
+    SqliteStatement Below(std::wstring_view prefix, const std::wstring& past, const std::string& columns) {
+        SqliteStatement each(*db_, ("SELECT " + columns + " FROM files" +
+                                    (prefix.empty() ? "" : " WHERE path >= ? AND path < ?") + " ORDER BY path")
+                                       .c_str());
+        if (!prefix.empty()) {
+            each.Bind(1, prefix);
+            each.Bind(2, past);
+        }
+        return each;
+    }
+
     std::unique_ptr<SqliteDatabase> db_;
     bool writable_;
     bool made_;

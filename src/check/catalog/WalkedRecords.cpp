@@ -5,6 +5,7 @@
 #include <xxhash.h>
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 namespace kestrune {
@@ -50,9 +51,20 @@ WalkedRecords::WalkedRecords(CatalogStore& store, const std::wstring& folder, co
     : store_(store) {
     const WalkedPlaces places(folder, walked);
     prefix_ = places.Prefix();
+    // Over an unchanged archive every record's file is found: one pass over
+    // the paths alone tells, by their checksums, and only a record missing
+    // is read whole, in a second pass.
+    std::vector<uint64_t> recorded;
+    store_.ForEachPathFrom(prefix_, [&](std::wstring_view path) {
+        if (places.Walked(path)) recorded.push_back(PathKey(path));
+    });
+    std::sort(recorded.begin(), recorded.end());
     std::sort(found.begin(), found.end());
+    std::vector<uint64_t> missing;
+    std::set_difference(recorded.begin(), recorded.end(), found.begin(), found.end(), std::back_inserter(missing));
+    if (missing.empty()) return;
     store_.ForEachFrom(prefix_, [&](std::wstring_view path, const CatalogRecord& record) {
-        if (places.Walked(path) && !std::binary_search(found.begin(), found.end(), PathKey(path)))
+        if (places.Walked(path) && std::binary_search(missing.begin(), missing.end(), PathKey(path)))
             missing_.push_back(Left{std::wstring(path), record});
     });
 }
