@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # pinned-ab.sh ROUNDS TREE DIR/KestruneKonsole.exe... : wall ms of each build's
 # KestruneKonsole.exe /V TREE, program and wineserver on CPU 0, in turn, named by DIR
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 export KESTRUNE_BUILD="${KESTRUNE_BUILD:-$root/build}"
 . "$root/scripts/wine-env.sh"
 kestrune_wine_ready

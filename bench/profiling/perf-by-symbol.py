@@ -1,3 +1,6 @@
+# perf-by-symbol.py EXE PERF_DATA : the 25 largest shares of the samples of a
+# `perf record` of EXE under Wine, the program's own code by its symbols
+# (x86_64-w64-mingw32-nm), everything else by its shared object.
 import subprocess, sys, bisect, collections
 exe, data = sys.argv[1], sys.argv[2]
 syms = []

@@ -1,4 +1,5 @@
-// Native harness: judges each file named thoroughly, in one workspace, and prints the verdicts.
+// Native harness: native-harness REPS FILE... judges each file thoroughly REPS times, in one
+// workspace, from memory, and prints the verdicts of the first round (a .png as PNG, else JPEG).
 #include "check/thorough/ThoroughCheck.h"
 #include <cstdio>
 #include <cstring>
