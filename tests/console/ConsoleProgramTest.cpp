@@ -613,6 +613,27 @@ TEST_F(ConsoleProgramTest, PCataloguesAndALaterVListsExactlyThePhotosWhoseBitsFl
     }
 }
 
+// A folder typed relative to the current one, inside a catalogued folder:
+// /P uses the catalog above and makes none in the folder, and the photo
+// whose bit flipped since is listed by its full path, however it is typed.
+TEST_F(ConsoleProgramTest, AFolderTypedRelativeInsideACataloguedOneUsesThatCatalog) {
+    const std::vector<std::string> photos = ArchivePhotos();
+    temp_.Write(L"Fotos\\2019\\0.jpg", photos[0]);
+    temp_.Write(L"Fotos\\2019\\1.jpg", photos[1]);
+    const std::wstring fotos = temp_.Path() + L"Fotos";
+    ASSERT_EQ(Run(L"/P " + Quoted(fotos)).exitCode, 0u);
+    const std::wstring flipped = temp_.RewriteKeepingTime(L"Fotos\\2019\\1.jpg", WithUnseenBitFlip(photos[1]));
+    for (const wchar_t* arguments : {L"2019 /P /G", L"2019\\. /V /G", L"/G /P .//2019/"}) {
+        SCOPED_TRACE(Narrow(arguments));
+        const ConsoleRun run = RunConsole(arguments, fotos);
+        EXPECT_EQ(run.exitCode, 1u);
+        EXPECT_EQ(run.output, Narrow(flipped + L"\tBilddaten verändert, ohne dass die Datei gespeichert wurde (zuletzt "
+                                               L"unversehrt am " + Today() + L")"));
+        EXPECT_EQ(run.errors, Narrow(L"2 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 1 verändert"));
+    }
+    EXPECT_FALSE(FileExists(fotos + L"\\2019\\Kestrune-Prüfsummen.db"));
+}
+
 // A catalog that is damaged is said so, left as it is, and the run checks
 // without it; where a catalog cannot be made, the run says so and goes on.
 TEST_F(ConsoleProgramTest, ACatalogThatCannotBeUsedIsSaidAndTheRunGoesOnWithoutIt) {
