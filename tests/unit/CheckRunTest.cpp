@@ -10,6 +10,7 @@
 
 #include "CurrentFolder.h"
 #include "HeldFile.h"
+#include "SmallImages.h"
 #include "JpegLayouts.h"
 #include "TempFolder.h"
 #include "ThoroughJpegFixtures.h"
@@ -608,6 +609,44 @@ TEST(CatalogRun, AStoppedRunKeepsEveryRecordItMade) {
     const uint64_t compared = std::stoull(again.catalogSaw[0]);
     EXPECT_GE(compared, host.filesChecked) << again.catalogSaw[0];
     EXPECT_LT(compared, 600u) << again.catalogSaw[0];
+}
+
+// A byte flipped in a segment of a catalogued photo, its time kept: in
+// Adobe's segment, whose colour transform turns the colours, or in the ICC
+// profile, which changes every colour, it is listed as changed image data;
+// in what tagging tools rewrite, it renews the record.
+TEST(CatalogRun, AFlipInTheAdobeSegmentOrTheIccProfileIsListedOneInMetadataIsNot) {
+    using namespace std::string_literals;
+    const std::string photo(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline);
+    const struct {
+        const wchar_t* name;
+        std::string segment;
+    } photos[] = {
+        {L"adobe.jpg", test::JpegSegment(0xEE, "Adobe\0\x64\0\0\0\0\1"s)},
+        {L"icc.jpg", test::JpegSegment(0xE2, "ICC_PROFILE\0\1\1"s + std::string(128, '\x20'))},
+        {L"exif.jpg", test::JpegSegment(0xE1, "Exif\0\0MM\0\x2A\0\0\0\x08"s)},
+        {L"xmp.jpg", test::JpegSegment(0xE1, "http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>"s)},
+        {L"comment.jpg", test::JpegSegment(0xFE, "Hafen"s)},
+    };
+    TempFolder temp;
+    for (const auto& p : photos) temp.Write(p.name, photo.substr(0, 2) + p.segment + photo.substr(2));
+    FakeHost host;
+    host.source = temp.Path();
+    host.depth = CheckDepth::Thorough;
+    host.checksums = CatalogUse::Keep;
+    ASSERT_TRUE(RunAndCheckLock(host).empty());
+    for (const auto& p : photos) {
+        std::string flipped = photo.substr(0, 2) + p.segment + photo.substr(2);
+        flipped[1 + p.segment.size()] ^= 1;  // the segment's last byte
+        temp.RewriteKeepingTime(p.name, flipped);
+    }
+    host.catalogSaw.clear();
+    Entries listed = RunAndCheckLock(host);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (Entries{temp.Path() + L"adobe.jpg", temp.Path() + L"icc.jpg"}));
+    for (const Verdict& verdict : host.verdicts) EXPECT_EQ(verdict.finding, Finding::ImageDataChanged);
+    EXPECT_EQ(host.catalogSaw,
+              std::vector<std::wstring>{L"5 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 2 verändert"});
 }
 
 // The paths a catalog keeps, as it keeps them.

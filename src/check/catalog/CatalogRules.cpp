@@ -39,8 +39,10 @@ CatalogOutcome AfterJudging(const CatalogRecord* record, FileState state, const 
         outcome.tally = CatalogTally::Added;
         return outcome;
     }
-    // Other metadata alone, as a tagging tool that keeps the time writes it, is no damage.
-    if (Unwritten(*record, state) && sums->content != record->sums.content && sums->image != record->sums.image) {
+    // Other metadata alone, as a tagging tool that keeps the time writes it, is no damage. Another
+    // version of the check may have summed other bytes as image data: its sum tells nothing.
+    if (Unwritten(*record, state) && record->checkVersion == checkVersion && sums->content != record->sums.content &&
+        sums->image != record->sums.image) {
         outcome.verdict = Suspect(Finding::ImageDataChanged);
         outcome.verdict.lastSeenWhole = record->seenWhole;
         outcome.tally = CatalogTally::Changed;
