@@ -575,9 +575,8 @@ std::string WithUnseenBitFlip(const std::string& photo) {
     throw std::runtime_error("no bit flip the check cannot see");
 }
 
-// A line as the program writes it to a file, in the code page, and without its line end.
+// A line as the program writes it to a file, in the code page.
 std::string Narrow(const std::wstring& line) { return EncodeSavedList({line}, GetACP()); }
-std::string NarrowText(const std::wstring& text) { return Narrow(text).substr(0, Narrow(text).size() - 2); }
 
 // A folder catalogued with /P; then bits flipped in the scan data of some of
 // its photos, their times given back; the metadata of others rewritten as a
@@ -658,11 +657,12 @@ TEST_F(ConsoleProgramTest, ACatalogThatCannotBeUsedIsSaidAndTheRunGoesOnWithoutI
     const ConsoleRun readOnly = Run(L"/P " + Quoted(volume.Path()));
     EXPECT_EQ(readOnly.exitCode, 0u);
     EXPECT_EQ(readOnly.output, "");
-    // The system's reason stands between.
-    EXPECT_TRUE(readOnly.errors.starts_with(NarrowText(L"Der Prüfsummenkatalog \u201E" + volume.Path() +
-                                                       L"Kestrune-Prüfsummen.db\u201C kann nicht angelegt werden: ")))
-        << readOnly.errors;
-    EXPECT_TRUE(readOnly.errors.ends_with(Narrow(L". Die Prüfung läuft ohne ihn."))) << readOnly.errors;
+    // Write-protected, in those words: Windows says the volume is, Wine that the folder is.
+    const auto notMade = [&](const wchar_t* what) {
+        return Narrow(L"Der Prüfsummenkatalog \u201E" + volume.Path() + L"Kestrune-Prüfsummen.db\u201C kann nicht " +
+                      L"angelegt werden: Der " + what + L" ist schreibgeschützt. Die Prüfung läuft ohne ihn.");
+    };
+    EXPECT_TRUE(readOnly.errors == notMade(L"Datenträger") || readOnly.errors == notMade(L"Ordner")) << readOnly.errors;
 }
 
 // A folder reached through a share keeps its catalog as one on a drive: the
