@@ -7,23 +7,13 @@
 #include "console/StandardStream.h"
 #include "platform/Error.h"
 #include "platform/FileServices.h"
+#include "platform/SystemPath.h"
 
 #include <windows.h>
 
 namespace kestrune {
 
 namespace {
-
-// A list file may be named relative to the current folder, as scripts do;
-// saving a list needs its folder.
-std::wstring FullPath(const std::wstring& path) {
-    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    std::wstring full(size, L'\0');
-    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size) return path;
-    full.resize(length);
-    return full;
-}
 
 // Ctrl+C and Ctrl+Break end the program at once, with the code Windows gives
 // them, which no script mistakes for "no suspect"; Wine would end it with 0.
@@ -47,8 +37,9 @@ int CheckFolder(const ConsoleArguments& arguments) {
                              arguments.forgetMissing);
     RunCheck(host);
     host.Finish();
-    // The list file holds the paths alone, whatever the output shows.
-    if (toFile) SaveList(FullPath(arguments.listFile), host.Suspects());
+    // The list file holds the paths alone, whatever the output shows. It may
+    // be named relative to the current folder, as scripts do; saving a list needs its folder.
+    if (toFile) SaveList(FullPathName(arguments.listFile).value_or(arguments.listFile), host.Suspects());
     // Redirected, the output is encoded as a saved list, by the same rule.
     if (listing != ConsoleListing::None && !output.IsConsole() &&
         !output.WriteBytes(EncodeSavedList(host.Listed(), GetACP())))

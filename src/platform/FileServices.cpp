@@ -75,6 +75,12 @@ bool FolderExists(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+unsigned long WhyNoFileIsMade(const std::wstring& path) {
+    const FileHandle made(CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    return made.Valid() ? 0 : GetLastError();
+}
+
 bool CreateFolderChain(const std::wstring& folder) {
     if (folder.empty()) throw Error(L"Verzeichnis kann nicht erstellt werden");
     const std::wstring path = ExcludeTrailingDelimiter(folder);

@@ -39,6 +39,10 @@ bool FileExists(const std::wstring& path);
 bool OnNetwork(const std::wstring& path);
 bool FolderExists(const std::wstring& path);
 
+// Why the system makes no new file at path: its error code, or 0 where it
+// makes one now, which goes again at once.
+unsigned long WhyNoFileIsMade(const std::wstring& path);
+
 // Creates a folder and every missing folder above it. One trailing "\" is
 // dropped; texts shorter than 3 characters, existing folders and texts equal to
 // their own folder part need nothing. An empty text raises

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace kestrune {
@@ -19,5 +20,9 @@ private:
     std::wstring extended_;
     const wchar_t* text_;
 };
+
+// The full path the system makes of a path: taken relative to the current
+// folder, "." and ".." resolved, "/" as "\"; nothing where it makes none.
+std::optional<std::wstring> FullPathName(const std::wstring& path);
 
 }  // namespace kestrune

@@ -576,9 +576,8 @@ std::string WithUnseenBitFlip(const std::string& photo) {
     throw std::runtime_error("no bit flip the check cannot see");
 }
 
-// A line as the program writes it to a file, in the code page, and without its line end.
+// A line as the program writes it to a file, in the code page.
 std::string Narrow(const std::wstring& line) { return EncodeSavedList({line}, GetACP()); }
-std::string NarrowText(const std::wstring& text) { return Narrow(text).substr(0, Narrow(text).size() - 2); }
 
 // A folder catalogued with /P; then bits flipped in the scan data of some of
 // its photos, their times given back; the metadata of others rewritten as a
@@ -667,6 +666,27 @@ TEST_F(ConsoleProgramTest, AThoroughRunNamesWhatIsMissingAndFollowsWhatMoved) {
                                L"(zuletzt unversehrt am " + Today() + L")"));
 }
 
+// A folder typed relative to the current one, inside a catalogued folder:
+// /P uses the catalog above and makes none in the folder, and the photo
+// whose bit flipped since is listed by its full path, however it is typed.
+TEST_F(ConsoleProgramTest, AFolderTypedRelativeInsideACataloguedOneUsesThatCatalog) {
+    const std::vector<std::string> photos = ArchivePhotos();
+    temp_.Write(L"Fotos\\2019\\0.jpg", photos[0]);
+    temp_.Write(L"Fotos\\2019\\1.jpg", photos[1]);
+    const std::wstring fotos = temp_.Path() + L"Fotos";
+    ASSERT_EQ(Run(L"/P " + Quoted(fotos)).exitCode, 0u);
+    const std::wstring flipped = temp_.RewriteKeepingTime(L"Fotos\\2019\\1.jpg", WithUnseenBitFlip(photos[1]));
+    for (const wchar_t* arguments : {L"2019 /P /G", L"2019\\. /V /G", L"/G /P .//2019/"}) {
+        SCOPED_TRACE(Narrow(arguments));
+        const ConsoleRun run = RunConsole(arguments, fotos);
+        EXPECT_EQ(run.exitCode, 1u);
+        EXPECT_EQ(run.output, Narrow(flipped + L"\tBilddaten verändert, ohne dass die Datei gespeichert wurde (zuletzt "
+                                               L"unversehrt am " + Today() + L")"));
+        EXPECT_EQ(run.errors, Narrow(L"2 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 1 verändert"));
+    }
+    EXPECT_FALSE(FileExists(fotos + L"\\2019\\Kestrune-Prüfsummen.db"));
+}
+
 // A catalog that is damaged is said so, left as it is, and the run checks
 // without it; where a catalog cannot be made, the run says so and goes on.
 TEST_F(ConsoleProgramTest, ACatalogThatCannotBeUsedIsSaidAndTheRunGoesOnWithoutIt) {
@@ -691,11 +711,12 @@ TEST_F(ConsoleProgramTest, ACatalogThatCannotBeUsedIsSaidAndTheRunGoesOnWithoutI
     const ConsoleRun readOnly = Run(L"/P " + Quoted(volume.Path()));
     EXPECT_EQ(readOnly.exitCode, 0u);
     EXPECT_EQ(readOnly.output, "");
-    // The system's reason stands between.
-    EXPECT_TRUE(readOnly.errors.starts_with(NarrowText(L"Der Prüfsummenkatalog \u201E" + volume.Path() +
-                                                       L"Kestrune-Prüfsummen.db\u201C kann nicht angelegt werden: ")))
-        << readOnly.errors;
-    EXPECT_TRUE(readOnly.errors.ends_with(Narrow(L". Die Prüfung läuft ohne ihn."))) << readOnly.errors;
+    // Write-protected, in those words: Windows says the volume is, Wine that the folder is.
+    const auto notMade = [&](const wchar_t* what) {
+        return Narrow(L"Der Prüfsummenkatalog \u201E" + volume.Path() + L"Kestrune-Prüfsummen.db\u201C kann nicht " +
+                      L"angelegt werden: Der " + what + L" ist schreibgeschützt. Die Prüfung läuft ohne ihn.");
+    };
+    EXPECT_TRUE(readOnly.errors == notMade(L"Datenträger") || readOnly.errors == notMade(L"Ordner")) << readOnly.errors;
 }
 
 // A folder reached through a share keeps its catalog as one on a drive: the

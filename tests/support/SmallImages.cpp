@@ -21,6 +21,13 @@ std::string LittleEndian(uint32_t value, int width) {
 
 }  // namespace
 
+std::string JpegSegment(uint8_t marker, std::string_view payload) {
+    const size_t length = payload.size() + 2;
+    return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8),
+                       static_cast<char>(length & 0xFF)} +
+           std::string(payload);
+}
+
 std::string PngChunk(std::string_view type, std::string_view data) {
     const std::string typed = std::string(type) + std::string(data);
     const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));

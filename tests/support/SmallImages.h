@@ -9,6 +9,9 @@ namespace kestrune::test {
 // Small PNG, GIF and BMP files written byte by byte, whole or with one field
 // or block set as a test needs it.
 
+// A JPEG segment: its marker, its length and its payload.
+std::string JpegSegment(uint8_t marker, std::string_view payload);
+
 // A PNG chunk: its length, type, data and CRC.
 std::string PngChunk(std::string_view type, std::string_view data);
 std::string PngHeaderChunk(uint32_t width, uint32_t height, int bitDepth, int colourType, int interlace = 0);

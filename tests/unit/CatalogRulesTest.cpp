@@ -143,6 +143,10 @@ TEST(CatalogRules, WhatAJudgedFileBecomes) {
         {"judged again by a new version: renewed",
          CatalogRecord{kState, kRecorded, kWholeSince, kSeenWhole, kVersion - 1}, kState, whole, kRecorded,
          Finding::Passes, 0, renewed(kState, kRecorded), CatalogTally::Compared},
+        // An earlier version summed other bytes as image data: its sum differs for a file only tagged since.
+        {"tagged, its time kept, recorded by an earlier version: renewed, never listed",
+         CatalogRecord{kState, kRecorded, kWholeSince, kSeenWhole, kVersion - 1}, kState, whole, kOtherImage,
+         Finding::Passes, 0, renewed(kState, kOtherImage), CatalogTally::Renewed},
         {"known, whole, not read to its end", kRecord, kState, whole, std::nullopt, Finding::Passes, 0, std::nullopt,
          CatalogTally::None},
     };

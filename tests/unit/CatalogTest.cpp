@@ -1,7 +1,9 @@
 #include "check/catalog/Catalog.h"
 #include "check/catalog/CatalogFile.h"
+#include "check/catalog/CatalogProblem.h"
 #include "check/catalog/Sqlite.h"
 #include "check/catalog/SqliteCatalogStore.h"
+#include "platform/Error.h"
 #include "platform/FileServices.h"
 
 #include "SmallVolume.h"
@@ -178,7 +180,31 @@ TEST(CatalogStore, OnAReadOnlyVolumeACatalogIsComparedWithAndNoneIsMade) {
         ADD_FAILURE() << "made a catalog";
     } catch (const CatalogUnusable& unusable) {
         EXPECT_EQ(unusable.Fault(), CatalogFault::NotWritable);
+        // Why the file cannot be made, not why SQLite's last try, to open it for reading, failed; Wine
+        // calls a volume mounted read-only access denied.
+        EXPECT_TRUE(unusable.SystemError() == ERROR_WRITE_PROTECT || unusable.SystemError() == ERROR_ACCESS_DENIED)
+            << unusable.SystemError();
     }
+    EXPECT_TRUE(test::FolderContent(empty).empty());
+}
+
+// A folder or volume that takes no new file is write-protected, in those
+// words, whatever the system calls it; any other reason is the system's.
+TEST(CatalogProblem, ACatalogThatCannotBeMadeSaysWhy) {
+    const std::wstring file = L"D:\\Fotos\\Kestrune-Prüfsummen.db";
+    const std::wstring start = L"Der Prüfsummenkatalog \u201E" + file + L"\u201C kann nicht angelegt werden: ";
+    const std::wstring end = L". Die Prüfung läuft ohne ihn.";
+    const struct Case {
+        unsigned long systemError;
+        std::wstring why;
+    } cases[] = {
+        {ERROR_WRITE_PROTECT, L"Der Datenträger ist schreibgeschützt"},
+        {ERROR_ACCESS_DENIED, L"Der Ordner ist schreibgeschützt"},
+        {ERROR_DISK_FULL, SystemErrorText(ERROR_DISK_FULL)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CatalogProblemText(CatalogUnusable(CatalogFault::NotWritable, c.systemError), file, true),
+                  start + c.why + end);
 }
 
 // Counts what the catalog asks of its store, which fails where told.

@@ -1,11 +1,16 @@
+#include "check/catalog/Sqlite.h"
 #include "check/run/CheckRun.h"
 #include "check/run/CheckedAmount.h"
 #include "check/run/CountingWalk.h"
 #include "check/run/EventPacer.h"
 #include "check/run/FileJudging.h"
 #include "platform/Error.h"
+#include "platform/FileServices.h"
+#include "platform/PathText.h"
 
+#include "CurrentFolder.h"
 #include "HeldFile.h"
+#include "SmallImages.h"
 #include "JpegLayouts.h"
 #include "TempFolder.h"
 #include "ThoroughJpegFixtures.h"
@@ -659,6 +664,135 @@ TEST(CatalogRun, ListsWhatIsGoneButNothingInAFolderItCouldNotRead) {
     EXPECT_TRUE(host.warnings[0].starts_with(L"Der Ordner \u201E" + temp.Path() + L"Zu\\\u201C kann nicht gelesen werden: "))
         << host.warnings[0];
     EXPECT_TRUE(host.warnings[0].ends_with(L". Was darin liegt, ist nicht geprüft und gilt nicht als fehlend."));
+}
+
+// A byte flipped in a segment of a catalogued photo, its time kept: in
+// Adobe's segment, whose colour transform turns the colours, or in the ICC
+// profile, which changes every colour, it is listed as changed image data;
+// in what tagging tools rewrite, it renews the record.
+TEST(CatalogRun, AFlipInTheAdobeSegmentOrTheIccProfileIsListedOneInMetadataIsNot) {
+    using namespace std::string_literals;
+    const std::string photo(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline);
+    const struct {
+        const wchar_t* name;
+        std::string segment;
+    } photos[] = {
+        {L"adobe.jpg", test::JpegSegment(0xEE, "Adobe\0\x64\0\0\0\0\1"s)},
+        {L"icc.jpg", test::JpegSegment(0xE2, "ICC_PROFILE\0\1\1"s + std::string(128, '\x20'))},
+        {L"exif.jpg", test::JpegSegment(0xE1, "Exif\0\0MM\0\x2A\0\0\0\x08"s)},
+        {L"xmp.jpg", test::JpegSegment(0xE1, "http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>"s)},
+        {L"comment.jpg", test::JpegSegment(0xFE, "Hafen"s)},
+    };
+    TempFolder temp;
+    for (const auto& p : photos) temp.Write(p.name, photo.substr(0, 2) + p.segment + photo.substr(2));
+    FakeHost host;
+    host.source = temp.Path();
+    host.depth = CheckDepth::Thorough;
+    host.checksums = CatalogUse::Keep;
+    ASSERT_TRUE(RunAndCheckLock(host).empty());
+    for (const auto& p : photos) {
+        std::string flipped = photo.substr(0, 2) + p.segment + photo.substr(2);
+        flipped[1 + p.segment.size()] ^= 1;  // the segment's last byte
+        temp.RewriteKeepingTime(p.name, flipped);
+    }
+    host.catalogSaw.clear();
+    Entries listed = RunAndCheckLock(host);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (Entries{temp.Path() + L"adobe.jpg", temp.Path() + L"icc.jpg"}));
+    for (const Verdict& verdict : host.verdicts) EXPECT_EQ(verdict.finding, Finding::ImageDataChanged);
+    EXPECT_EQ(host.catalogSaw,
+              std::vector<std::wstring>{L"5 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 2 verändert"});
+}
+
+// The paths a catalog keeps, as it keeps them.
+Entries CataloguedPaths(const std::wstring& catalog) {
+    SqliteDatabase db(catalog, false);
+    SqliteStatement paths(db, "SELECT path FROM files ORDER BY path");
+    Entries kept;
+    while (paths.Step()) {
+        const std::string path = paths.Text(0);
+        kept.emplace_back(path.begin(), path.end());
+    }
+    return kept;
+}
+
+std::wstring Replaced(std::wstring text, wchar_t from, const std::wstring& to) {
+    for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
+        text.replace(at, 1, to);
+    return text;
+}
+
+// However a folder below a catalogued one is typed, a run finds that catalog,
+// spells the folder as the file system keeps it, compares each photo with its
+// one record and lists the one changed since; asked to keep checksums, it
+// makes no second catalog in the folder.
+TEST(CatalogRun, EverySpellingOfAFolderFindsTheSameCatalogAndRecords) {
+    const std::string photo(reinterpret_cast<const char*>(kThoroughBaseline), sizeof kThoroughBaseline);
+    TempFolder temp;
+    temp.Write(L"Fotos Archiv\\2019\\a.jpg", photo);
+    temp.Write(L"Fotos Archiv\\2019\\b.jpg", photo);
+    const std::wstring archive = temp.Path() + L"Fotos Archiv\\";
+    const std::wstring year = archive + L"2019\\";
+    FakeHost first;
+    first.source = archive;
+    first.depth = CheckDepth::Thorough;
+    first.checksums = CatalogUse::Keep;
+    ASSERT_TRUE(RunAndCheckLock(first).empty());
+    std::string otherTables = photo;
+    otherTables[otherTables.find("\xFF\xDB") + 10] ^= 1;  // another picture, which decodes as well
+    temp.RewriteKeepingTime(L"Fotos Archiv\\2019\\b.jpg", otherTables);
+
+    // The short names of the catalogued folder, and of the whole path.
+    WIN32_FIND_DATAW found;
+    FindClose(FindFirstFileW(ExcludeTrailingDelimiter(archive).c_str(), &found));
+    const std::wstring shortName = found.cAlternateFileName;
+    wchar_t shortPath[MAX_PATH] = L"";
+    GetShortPathNameW(year.c_str(), shortPath, MAX_PATH);
+    const bool hasShortName = !shortName.empty() && shortName != L"Fotos Archiv";
+    const std::wstring tail = year.substr(2);  // after the drive
+    const struct Case {
+        const char* what;
+        std::wstring current;
+        std::wstring typed;
+    } cases[] = {
+        {"as the file system spells it", temp.Path(), year},
+        {"without its trailing separator", temp.Path(), ExcludeTrailingDelimiter(year)},
+        {"relative to the current folder", archive, L"2019"},
+        {"relative, with \\. after it", archive, L"2019\\."},
+        {"relative, from further up", temp.Path(), L".\\Fotos Archiv\\2019\\"},
+        {"the current folder", year, L"."},
+        {"through ..", year, L"..\\2019"},
+        {"full, with \\. after it", temp.Path(), year + L"."},
+        {"full, through a folder and back", temp.Path(), year + L"..\\2019"},
+        {"with forward slashes", temp.Path(), Replaced(year, L'\\', L"/")},
+        {"with every separator doubled", temp.Path(), year.substr(0, 2) + Replaced(tail, L'\\', L"\\\\")},
+        {"with its trailing separator doubled", temp.Path(), year + L"\\"},
+        {"with a lower-case drive letter", temp.Path(), LowerAscii(year.substr(0, 1)) + year.substr(1)},
+        {"in other case", temp.Path(), UpperAscii(year)},
+        {"by the short name", temp.Path(), temp.Path() + shortName + L"\\2019"},
+        {"by the short name, relative", temp.Path(), shortName + L"\\2019"},
+        {"every folder by its short name", temp.Path(), shortPath},
+    };
+    for (const Case& c : cases) {
+        if (!hasShortName && (c.typed.empty() || c.typed.find(L'~') != std::wstring::npos)) continue;
+        SCOPED_TRACE(c.what);
+        const test::CurrentFolder current(c.current);
+        EXPECT_EQ(ChecksumsFolderFor(c.typed), archive);
+        for (const CatalogUse use : {CatalogUse::WhereKept, CatalogUse::Keep}) {
+            FakeHost host;
+            host.source = c.typed;
+            host.depth = CheckDepth::Thorough;
+            host.checksums = use;
+            EXPECT_EQ(RunAndCheckLock(host), Entries{year + L"b.jpg"});
+            EXPECT_EQ(host.source, year);
+            EXPECT_EQ(host.catalogSaw, std::vector<std::wstring>{
+                                           L"2 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 1 verändert"});
+            EXPECT_TRUE(host.warnings.empty());
+        }
+    }
+    EXPECT_FALSE(FileExists(year + kCatalogFileName));
+    EXPECT_EQ(CataloguedPaths(archive + kCatalogFileName), (Entries{L"2019\\a.jpg", L"2019\\b.jpg"}));
+    if (!hasShortName) GTEST_SKIP() << "the file system gave the folder no short name, which went untried";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ namespace {
 
 using namespace std::string_literals;
 using test::CountingBytes;
+using test::JpegSegment;
 
 template <size_t N>
 std::string Bytes(const unsigned char (&bytes)[N]) {
@@ -84,12 +85,7 @@ std::string InsertedBeforeLast(const std::string& bytes, size_t count, const std
     return Inserted(bytes, bytes.size() - count, part);
 }
 
-// A JPEG segment of the marker with the payload.
-std::string Segment(uint8_t marker, const std::string& payload) {
-    const size_t length = payload.size() + 2;
-    return "\xFF"s + static_cast<char>(marker) + static_cast<char>(length >> 8) + static_cast<char>(length & 0xFF) +
-           payload;
-}
+const std::string kXmp = "http://ns.adobe.com/xap/1.0/\0"s;
 
 TEST(ContentDigest, MetadataOfEachFormatIsNoImageData) {
     struct Case {
@@ -99,8 +95,8 @@ TEST(ContentDigest, MetadataOfEachFormatIsNoImageData) {
         FileFormat format;
     } cases[] = {
         {"JPEG: Exif and XMP after the start, a comment", kPhoto,
-         Inserted(kPhoto, 2, Segment(0xE1, "Exif\0\0MM"s) + Segment(0xE1, "http://ns.adobe.com/xap/1.0/") +
-                                 Segment(0xFE, "tagged")),
+         Inserted(kPhoto, 2,
+                  JpegSegment(0xE1, "Exif\0\0MM"s) + JpegSegment(0xE1, kXmp + "<x/>") + JpegSegment(0xFE, "tagged")),
          FileFormat::Jpeg},
         {"PNG: text before and after the image data",
          Bytes(test::kPlainPng),
@@ -138,19 +134,68 @@ TEST(ContentDigest, AnyOtherChangeIsOneOfImageData) {
     EXPECT_EQ(sums.image, sums.content) << "a BMP holds no metadata";
 }
 
-// Metadata across the reader's blocks, with a marker on each side of a block's edge.
+// A JPEG segment that decoders pass over, with a byte flipped in its payload
+// past its identifier: what tagging tools rewrite leaves the sum of the image
+// data as it was; what the picture may be drawn from changes it.
+TEST(ContentDigest, AJpegSegmentIsImageDataUnlessTaggingToolsRewriteIt) {
+    const struct Case {
+        const char* what;
+        uint8_t marker;
+        std::string payload;
+        bool imageData;
+    } cases[] = {
+        {"JFIF", 0xE0, "JFIF\0\1\2\0\0\1\0\1\0\0"s, false},
+        {"JFIF's thumbnail", 0xE0, "JFXX\0\x10\xFF\xD8\xFF\xD9"s, false},
+        {"Exif", 0xE1, "Exif\0\0MM\0\x2A\0\0\0\x08"s, false},
+        {"XMP", 0xE1, kXmp + "<x:xmpmeta/>", false},
+        {"extended XMP", 0xE1, "http://ns.adobe.com/xmp/extension/\0"s + std::string(32, 'A') + "<x:xmpmeta/>", false},
+        {"the MPF index", 0xE2, "MPF\0MM\0\x2A\0\0\0\x08"s, false},
+        {"IPTC in Photoshop's resources", 0xED, "Photoshop 3.0\0" "8BIM\x04\x04\0\0\0\0\0\x05\x1C\x02\x05\0\1"s, false},
+        {"a comment", 0xFE, "Hafen"s, false},
+        {"an ICC profile", 0xE2, "ICC_PROFILE\0\1\1"s + std::string(128, '\0'), true},
+        {"Adobe's colour transform", 0xEE, "Adobe\0\x64\0\0\0\0\1"s, true},
+        {"another program's", 0xEC, "Ducky\0\1\0\4\0\0\0\x50"s, true},
+        {"Exif's identifier after another marker", 0xE2, "Exif\0\0MM\0\x2A\0\0\0\x08"s, true},
+        {"an identifier cut short", 0xE1, "Exif"s, true},
+    };
+    const ContentSums photo = SumsOf(kPhoto, FileFormat::Jpeg);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string segment = JpegSegment(c.marker, c.payload);
+        const std::string with = Inserted(kPhoto, 2, segment);
+        std::string flipped = with;
+        flipped[2 + segment.size() - 1] ^= 1;  // the payload's last byte
+        const ContentSums before = SumsOf(with, FileFormat::Jpeg);
+        const ContentSums after = SumsOf(flipped, FileFormat::Jpeg);
+        EXPECT_NE(after.content, before.content);
+        EXPECT_EQ(after.image != before.image, c.imageData);
+        EXPECT_EQ(before.image == photo.image, !c.imageData);
+    }
+}
+
+// Segments across the reader's blocks, with a marker, or a segment's
+// identifier, on each side of a block's edge.
 TEST(ContentDigest, MetadataAcrossBlocksIsLeftOutWhereverItsMarkerLies) {
     const ContentSums photo = SumsOf(kPhoto, FileFormat::Jpeg);
-    const std::string filler(60000, 'x');
-    for (int shift = -3; shift <= 3; ++shift) {
+    const std::string exif = "Exif\0\0"s;
+    const std::string filler = exif + std::string(60000, 'x');
+    const std::string icc = "ICC_PROFILE\0\1\1"s + std::string(200, '\0');
+    for (int shift : {-40, -20, -3, -2, -1, 0, 1, 2, 3}) {
         SCOPED_TRACE(shift);
-        // Segments of 60,004 bytes after the start marker, then one as long as the next marker needs to fall at the edge.
-        std::string tagged = kPhoto.substr(0, 2);
-        while (tagged.size() + 60004 + 5000 <= ForwardReader::kBlockBytes) tagged += Segment(0xE2, filler);
-        const size_t toEdge = ForwardReader::kBlockBytes + shift - tagged.size();
-        tagged += Segment(0xE1, std::string(toEdge - 4, 'm')) + Segment(0xFE, "across") + kPhoto.substr(2);
-        ASSERT_EQ(tagged.find("\xFF\xFE"s), ForwardReader::kBlockBytes + shift);
+        // Segments of Exif after the start marker, then one as long as the next marker needs to fall at the edge.
+        std::string start = kPhoto.substr(0, 2);
+        while (start.size() + filler.size() + 5000 <= ForwardReader::kBlockBytes) start += JpegSegment(0xE1, filler);
+        const size_t toEdge = ForwardReader::kBlockBytes + shift - start.size();
+        start += JpegSegment(0xE1, exif + std::string(toEdge - 4 - exif.size(), 'm'));
+        ASSERT_EQ(start.size(), ForwardReader::kBlockBytes + shift);
+        const std::string tagged =
+            start + JpegSegment(0xE1, kXmp + "<x/>") + JpegSegment(0xFE, "across") + kPhoto.substr(2);
         EXPECT_EQ(SumsOf(tagged, FileFormat::Jpeg).image, photo.image);
+        std::string profiled = start + JpegSegment(0xE2, icc) + kPhoto.substr(2);
+        const Checksum profile = SumsOf(profiled, FileFormat::Jpeg).image;
+        EXPECT_NE(profile, photo.image);
+        profiled[start.size() + 4 + icc.size() - 1] ^= 1;
+        EXPECT_NE(SumsOf(profiled, FileFormat::Jpeg).image, profile);
     }
     EXPECT_EQ(SumsOf(kPhoto, FileFormat::Jpeg), photo) << "a digest starts anew for each file";
 }

@@ -4,6 +4,7 @@
 #include "platform/UniqueHandle.h"
 #include "platform/WholeFileWrite.h"
 
+#include "CurrentFolder.h"
 #include "SmallVolume.h"
 #include "TempFolder.h"
 
@@ -17,23 +18,11 @@
 namespace kestrune {
 namespace {
 
+using test::CurrentFolder;
 using test::FolderContent;
 using test::ReadAll;
 using test::SmallVolume;
 using test::TempFolder;
-
-// Runs a test body with the current folder set to a folder of its own.
-class CurrentFolder {
-public:
-    explicit CurrentFolder(const std::wstring& folder) {
-        GetCurrentDirectoryW(MAX_PATH, previous_);
-        SetCurrentDirectoryW(folder.c_str());
-    }
-    ~CurrentFolder() { SetCurrentDirectoryW(previous_); }
-
-private:
-    wchar_t previous_[MAX_PATH];
-};
 
 TEST(CreateFolderChain, FollowsItsRules) {
     TempFolder temp;

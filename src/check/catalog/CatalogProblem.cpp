@@ -2,6 +2,8 @@
 
 #include "platform/Error.h"
 
+#include <windows.h>
+
 namespace kestrune {
 
 namespace {
@@ -15,6 +17,16 @@ std::wstring Because(unsigned long systemError) {
     return systemError == 0 ? std::wstring() : L": " + SystemErrorText(systemError);
 }
 
+// Why no catalog can be made there: a folder or a volume that takes no new
+// file is write-protected, in those words, whatever else the system calls it.
+std::wstring BecauseNotMade(unsigned long systemError) {
+    switch (systemError) {
+        case ERROR_WRITE_PROTECT: return L": Der Datenträger ist schreibgeschützt";
+        case ERROR_ACCESS_DENIED: return L": Der Ordner ist schreibgeschützt";
+        default: return Because(systemError);
+    }
+}
+
 }  // namespace
 
 std::wstring CatalogProblemText(const CatalogUnusable& problem, const std::wstring& file, bool made) {
@@ -24,8 +36,10 @@ std::wstring CatalogProblemText(const CatalogUnusable& problem, const std::wstri
             return Named(file) + L" stammt von einer neueren Version von Kestrune und bleibt, wie er ist." + kWithout;
         case CatalogFault::InUse: return Named(file) + L" wird gerade von einer anderen Prüfung benutzt." + kWithout;
         case CatalogFault::NotWritable:
-            return Named(file) + (made ? L" kann nicht angelegt werden" : L" kann nicht geöffnet werden") +
-                   Because(problem.SystemError()) + L"." + kWithout;
+            if (made)
+                return Named(file) + L" kann nicht angelegt werden" + BecauseNotMade(problem.SystemError()) + L"." +
+                       kWithout;
+            return Named(file) + L" kann nicht geöffnet werden" + Because(problem.SystemError()) + L"." + kWithout;
     }
     return {};
 }

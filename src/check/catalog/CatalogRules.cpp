@@ -51,6 +51,9 @@ CatalogOutcome AfterJudging(const CatalogRecord* record, FileState state, const 
         outcome.tally = CatalogTally::Renewed;
     } else if (sums->content == record->sums.content) {
         outcome.tally = CatalogTally::Compared;
+    } else if (record->checkVersion != checkVersion) {
+        // Another version of the check may have summed other bytes as image data: its sum tells nothing.
+        outcome.tally = CatalogTally::Renewed;
     } else if (sums->image == record->sums.image) {
         // Other metadata alone, as a tagging tool that keeps the time writes it, is no damage.
         outcome.tally = CatalogTally::MetadataOnly;

@@ -51,7 +51,8 @@ CatalogRecord MovedRecord(const CatalogRecord& left, CatalogRecord found);
 // What the catalog makes of a file that the check judged: judged is its
 // verdict; sums are there where every byte of it was read. A file that passes
 // is recorded, or its record renewed, unless its image data changed while its
-// last write did not, which lists it; a record of a whole file is never
+// last write did not, which lists it; image data is compared only with a
+// record of the same version of the check. A record of a whole file is never
 // replaced by a damaged one's, and a suspect the catalog knew whole says
 // when it was last seen whole. now: the time, in 100 ns ticks since 1601.
 CatalogOutcome AfterJudging(const CatalogRecord* record, FileState state, const Verdict& judged,

@@ -1,5 +1,6 @@
 #include "check/catalog/Sqlite.h"
 
+#include "platform/FileServices.h"
 #include "platform/SystemPath.h"
 #include "platform/TextEncoding.h"
 
@@ -25,7 +26,12 @@ SqliteDatabase::SqliteDatabase(const std::wstring& path, bool create) {
     const int code = sqlite3_open_v2(ToUtf8(SystemPath(path).c_str()).c_str(), &opened, flags, nullptr);
     // A connection comes even when the open fails; it tells why, then goes.
     db_.reset(opened);
-    if (code != SQLITE_OK) Raise(opened, code);
+    if (code == SQLITE_OK) return;
+    // A file it cannot make SQLite tries once more to open for reading, and
+    // then tells what that try met: that there is no file. The system says why.
+    if (create && (code & 0xFF) == SQLITE_CANTOPEN)
+        if (const unsigned long why = WhyNoFileIsMade(path)) throw SqliteError(SQLITE_CANTOPEN, why);
+    Raise(opened, code);
 }
 
 void SqliteDatabase::Check(int code) const {

@@ -9,7 +9,7 @@
 #include "check/run/ImageMasks.h"
 #include "check/run/UnreadableFolders.h"
 #include "platform/InputLock.h"
-#include "platform/PathText.h"
+#include "platform/FullFolderPath.h"
 
 #include <memory>
 #include <optional>
@@ -42,7 +42,9 @@ void RunCheck(CheckRunHost& host, ListingSource& listings) {
     const CheckDepth depth = host.Depth();
     const CatalogUse checksums = depth == CheckDepth::Thorough ? host.Checksums() : CatalogUse::None;
     InputLock lock(host);
-    host.SetSourceFolderText(IncludeTrailingDelimiter(host.SourceFolderText()));
+    // One spelling, however the folder was typed: it finds the catalog above a
+    // relative folder, and the catalog knows each file by one path.
+    host.SetSourceFolderText(FullFolderPath(host.SourceFolderText()));
     host.ClearSuspects();
     // A thorough run lasts long: what it will check is counted beside it, so the host can tell how far it is.
     std::optional<CountingWalk> count;
@@ -84,6 +86,9 @@ void RunCheck(CheckRunHost& host, ListingSource& listings) {
     }
 }
 
-std::optional<std::wstring> ChecksumsFolderFor(const std::wstring& folderText) { return FindCatalogFolder(folderText); }
+std::optional<std::wstring> ChecksumsFolderFor(const std::wstring& folderText) {
+    if (folderText.empty()) return std::nullopt;
+    return FindCatalogFolder(FullFolderPath(folderText));
+}
 
 }  // namespace kestrune

@@ -18,9 +18,9 @@ void RunCheck(CheckRunHost& host);
 // The same run with the folder names taken from the given source.
 void RunCheck(CheckRunHost& host, ListingSource& listings);
 
-// The folder of the catalog of checksums that a thorough run of the folder
-// compares with: the folder itself or the nearest above it that keeps one;
-// nothing where none does.
+// The folder of the catalog of checksums that a thorough run of the folder,
+// however its text spells it, compares with: the folder itself or the
+// nearest above it that keeps one; nothing where none does.
 std::optional<std::wstring> ChecksumsFolderFor(const std::wstring& folderText);
 
 }  // namespace kestrune

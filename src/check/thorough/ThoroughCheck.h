@@ -8,9 +8,10 @@
 namespace kestrune {
 
 // The version of the judgement below: raised whenever a file may be judged
-// otherwise than before, so that what an earlier version found whole is
-// judged again once.
-inline constexpr int kThoroughCheckVersion = 1;
+// otherwise than before, or its image data be told apart otherwise, so that
+// what an earlier version found whole is judged again once. 2: a JPEG's
+// Adobe segment, its ICC profile and segments of other programs are image data.
+inline constexpr int kThoroughCheckVersion = 2;
 
 // Judges a file that the end check passed by its image data: the file is read
 // once, front to back, and its image data decoded as far as needed to know

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace kestrune {
 
@@ -17,7 +18,8 @@ namespace {
 enum Marker : int {
     kSof0 = 0xC0, kSof1 = 0xC1, kSof2 = 0xC2, kSof3 = 0xC3, kDht = 0xC4, kJpg = 0xC8, kSof11 = 0xCB,
     kDac = 0xCC, kSof15 = 0xCF, kRst0 = 0xD0, kRst7 = 0xD7, kSoi = 0xD8, kEoi = 0xD9, kSos = 0xDA, kDqt = 0xDB,
-    kDnl = 0xDC, kDri = 0xDD, kDhp = 0xDE, kExp = 0xDF, kApp0 = 0xE0, kApp15 = 0xEF, kSof55 = 0xF7, kLse = 0xF8,
+    kDnl = 0xDC, kDri = 0xDD, kDhp = 0xDE, kExp = 0xDF, kApp0 = 0xE0, kApp1 = 0xE1,
+    kApp2 = 0xE2, kApp13 = 0xED, kApp15 = 0xEF, kSof55 = 0xF7, kLse = 0xF8,
     kCom = 0xFE, kTem = 0x01,
 };
 
@@ -35,6 +37,38 @@ bool BeginsOtherProcess(int marker) {
 
 // Markers that decoders pass over wherever they stand outside a scan's data.
 bool PassedOver(int marker) { return (marker >= kApp0 && marker <= kApp15) || marker == kCom || marker == kDnl; }
+
+// What tagging tools rewrite, by marker and the identifier its payload begins
+// with: JFIF and its thumbnails, Exif, XMP, the MPF index and Photoshop's
+// resources with IPTC; comments besides. Anything else that decoders pass
+// over is image data: Adobe's segment, whose colour transform turns the
+// colours of an RGB picture, an ICC profile, which changes every colour, and
+// segments of other programs, which may hold what a picture is drawn from.
+struct MetadataSegment {
+    int marker;
+    std::string_view identifier;
+};
+using namespace std::string_view_literals;
+constexpr MetadataSegment kMetadataSegments[] = {
+    {kApp0, "JFIF\0"sv},
+    {kApp0, "JFXX\0"sv},
+    {kApp1, "Exif\0"sv},
+    {kApp1, "http://ns.adobe.com/xap/1.0/\0"sv},
+    {kApp1, "http://ns.adobe.com/xmp/extension/\0"sv},
+    {kApp2, "MPF\0"sv},
+    {kApp13, "Photoshop 3.0\0"sv},
+};
+constexpr size_t kLongestIdentifier =
+    std::max_element(std::begin(kMetadataSegments), std::end(kMetadataSegments), [](const auto& a, const auto& b) {
+        return a.identifier.size() < b.identifier.size();
+    })->identifier.size();
+
+bool IsMetadata(int marker, std::string_view payloadStart) {
+    if (marker == kCom) return true;
+    return std::any_of(std::begin(kMetadataSegments), std::end(kMetadataSegments), [&](const MetadataSegment& known) {
+        return known.marker == marker && payloadStart.starts_with(known.identifier);
+    });
+}
 
 int U16(const uint8_t* bytes) { return (bytes[0] << 8) | bytes[1]; }
 
@@ -135,7 +169,10 @@ Verdict JpegDataWalk::Run() {
         if (file_.Size() - file_.Position() < payload) return Broken(L"Segment reicht über das Dateiende");
         if (!read) {
             // Metadata and comments, which tagging tools rewrite, are no image data.
-            if (marker != kDnl) {
+            file_.Fill(std::min<size_t>(static_cast<size_t>(payload), kLongestIdentifier));
+            const std::string_view start(reinterpret_cast<const char*>(file_.Data()),
+                                         std::min<size_t>(static_cast<size_t>(payload), file_.Available()));
+            if (IsMetadata(marker, start)) {
                 file_.OtherDataFrom(segmentStart);
                 file_.ImageDataFrom(file_.Position() + payload);
             }
