@@ -701,7 +701,8 @@ TEST(CatalogRun, AFlipInTheAdobeSegmentOrTheIccProfileIsListedOneInMetadataIsNot
     EXPECT_EQ(listed, (Entries{temp.Path() + L"adobe.jpg", temp.Path() + L"icc.jpg"}));
     for (const Verdict& verdict : host.verdicts) EXPECT_EQ(verdict.finding, Finding::ImageDataChanged);
     EXPECT_EQ(host.catalogSaw,
-              std::vector<std::wstring>{L"5 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 2 verändert"});
+              std::vector<std::wstring>{L"5 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 3 nur in den "
+                                        L"Metadaten verändert, 2 verändert"});
 }
 
 // The paths a catalog keeps, as it keeps them.
