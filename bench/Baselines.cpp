@@ -23,7 +23,7 @@
 //   kestrune_baselines reconcile [RECORDS [ROUNDS]]
 //                                        a catalog of RECORDS (1,000,000) asked for each
 //                                        file, then the end of the run's bookkeeping of
-//                                        missing and moved files, with the peak working set
+//                                        missing and moved files
 //   kestrune_baselines phonekinds FOLDER [ROUND]
 //                                        the end check per kind of photo in a phone tree
 //   kestrune_baselines phonewalk FOLDER CUTFOLDER [ROUND]
@@ -49,8 +49,6 @@
 #include "platform/FileServices.h"
 #include "platform/PathText.h"
 #include "platform/UniqueHandle.h"
-
-#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -201,14 +199,11 @@ int TimePhoneWalk(const std::wstring& folder, const std::wstring& cutFolder, int
 
 // The bookkeeping of missing and moved files at the end of a comparing run
 // over an unchanged archive, beside the look-ups of its files that the run
-// makes anyway; the peak working set of the whole, the catalog's pages included.
+// makes anyway.
 int TimeReconcileCost(size_t records, int rounds) {
     for (const ReconcileRound& round : MeasureReconcileCost(records, rounds))
         std::printf("records=%zu find_ms=%.1f reconcile_ms=%.1f missing=%zu\n", records, round.findMs,
                     round.reconcileMs, round.missing);
-    PROCESS_MEMORY_COUNTERS memory{};
-    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
-    std::printf("peak_ws_kb=%zu\n", static_cast<size_t>(memory.PeakWorkingSetSize / 1024));
     return 0;
 }
 

@@ -53,8 +53,7 @@
 #   bash bench/run.sh --reconcile a comparing run's bookkeeping of missing and
 #                               moved files at its end, over an unchanged
 #                               catalog of 1,000,000 records, beside the look-ups
-#                               of every file the run makes anyway, 5 rounds,
-#                               with the peak working set
+#                               of every file the run makes anyway, 5 rounds
 #
 #   KESTRUNE_BENCH_ROUNDS  timed rounds per tree after the warm-up
 #   KESTRUNE_BENCH_COLD_ROUNDS  rounds on an empty page cache (--jpeg, --thorough, --catalog)
@@ -679,7 +678,6 @@ reconcile_mode() {
   echo "-- reconcile against find: the records of the walked part read against the files found (report;"
   echo "   beside the whole comparing run at a million, target <= 2 %):"
   python3 "$root/bench/summarize.py" "$out/reconcile.txt" --pair reconcile_ms find_ms
-  grep peak_ws_kb "$out/reconcile.txt"
 }
 
 # The walk that counts what a thorough run will check, timed alone, named count.
