@@ -21,6 +21,7 @@
 #include "TempFolder.h"
 #include "ThoroughJpegFixtures.h"
 #include "Today.h"
+#include "UnixTool.h"
 
 #include <windows.h>
 
@@ -685,6 +686,27 @@ TEST_F(ConsoleProgramTest, AFolderTypedRelativeInsideACataloguedOneUsesThatCatal
         EXPECT_EQ(run.errors, Narrow(L"2 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 1 verändert"));
     }
     EXPECT_FALSE(FileExists(fotos + L"\\2019\\Kestrune-Prüfsummen.db"));
+}
+
+// In a folder that tells names apart by case (a share from a Unix server,
+// a folder with case sensitivity on, the program under Wine), two photos
+// whose names differ only in case keep a record each, and neither is
+// listed as changed.
+TEST_F(ConsoleProgramTest, TwoPhotosWhoseNamesDifferInCaseKeepARecordEach) {
+    const std::vector<std::string> photos = ArchivePhotos();
+    temp_.Write(L"Archiv\\foto.jpg", photos[0]);
+    const std::string other = UnixPath(temp_.Write(L"Archiv\\anders.bin", photos[1]));
+    KESTRUNE_SKIP_UNLESS(!other.empty(), "no folder here tells names apart by case");
+    ASSERT_EQ(RunUnixShell("mv '" + other + "' '" + other.substr(0, other.rfind('/')) + "/FOTO.jpg'",
+                           temp_.Path() + L"status"),
+              0);
+    const std::wstring archive = temp_.Path() + L"Archiv";
+    const ConsoleRun made = Run(L"/P /G " + Quoted(archive));
+    EXPECT_EQ(made.exitCode, 0u) << made.output;
+    EXPECT_EQ(made.errors, Narrow(L"0 Dateien mit den Prüfsummen verglichen, 2 neu aufgenommen, 0 verändert"));
+    const ConsoleRun checked = Run(L"/V /G " + Quoted(archive));
+    EXPECT_EQ(checked.exitCode, 0u) << checked.output;
+    EXPECT_EQ(checked.errors, Narrow(L"2 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 0 verändert"));
 }
 
 // A catalog that is damaged is said so, left as it is, and the run checks
