@@ -40,7 +40,11 @@ Copied CopyInto(HANDLE source, NewFile& target, std::vector<char>& buffer, HealO
         if (got == 0) break;
         digest.Passed(offset, reinterpret_cast<const uint8_t*>(buffer.data()), got);
         offset += got;
-        if (!target.Write(buffer.data(), got)) return {HealOutcome::CannotWrite, GetLastError(), {}};
+        if (!target.Write(buffer.data(), got)) {
+            // A write that took fewer bytes without an error found the disk full.
+            const DWORD error = GetLastError();
+            return {HealOutcome::CannotWrite, error != ERROR_SUCCESS ? error : ERROR_DISK_FULL, {}};
+        }
     }
     if (!target.Flush()) return {HealOutcome::CannotWrite, GetLastError(), {}};
     return {HealOutcome::Restored, ERROR_SUCCESS, digest.Sums().content};
@@ -72,6 +76,20 @@ RestoreDone Failed(HealOutcome outcome, DWORD error) {
 }
 
 bool NameTaken(DWORD error) { return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS; }
+
+// Why the photo's name cannot be given to another file, as the system
+// says it; ERROR_SUCCESS where it can. Asked before the damaged file gets a
+// second name, which a file held by another program would keep.
+DWORD ReplaceRefusal(const std::wstring& photo) {
+    const FileHandle probe(CreateFileW(SystemPath(photo).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       0, nullptr));
+    if (!probe.Valid()) return GetLastError();
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(probe.Get(), &info)) return GetLastError();
+    // Windows refuses to replace a read-only file; Wine lets root do it.
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+}
 
 // A flushed copy of the photo under a free kept name beside it, with its last
 // write; for a volume that gives a file no second name.
@@ -143,6 +161,8 @@ RestoreDone RestoreFromCopy(const RestoreOrder& order, std::vector<char>& buffer
     if (CurrentState(order.photo) != order.damaged) return Failed(HealOutcome::ChangedSinceListed, ERROR_SUCCESS);
     RestoreDone done{HealOutcome::Restored, {}, {}};
     if (order.damaged) {
+        if (const DWORD refusal = ReplaceRefusal(order.photo); refusal != ERROR_SUCCESS)
+            return Failed(HealOutcome::CannotReplace, refusal);
         DWORD error = ERROR_SUCCESS;
         const std::optional<std::wstring> kept = KeepBeside(order.photo, buffer, error);
         if (!kept) return Failed(HealOutcome::CannotKeepDamaged, error);
