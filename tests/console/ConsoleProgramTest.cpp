@@ -887,23 +887,30 @@ TEST_F(ConsoleProgramTest, AHealKilledAtAnyInstantLeavesEachPhotoDamagedOrWholeA
         EXPECT_EQ(Run(run).exitCode, run.starts_with(L"/W") ? 0u : 1u);
         return static_cast<double>(GetTickCount64() - began);
     };
-    // When the heal begins and ends, so that the kills fall within it.
+    // How long the heal takes after the check, so that the kills fall within it.
     damage();
     const double checked = timed(L"/V " + Quoted(archive.substr(0, archive.size() - 1)));
-    const double healed = timed(arguments);
-    ASSERT_GT(healed, checked);
+    const double healing = timed(arguments) - checked;
+    ASSERT_GT(healing, 0.0);
+    const auto restoring = [&] {
+        const std::vector<std::wstring> files = FolderContent(archive);
+        return std::any_of(files.begin(), files.end(), [](const std::wstring& file) { return file.starts_with(L"~Kestrune-"); });
+    };
     std::random_device seed;
     const unsigned used = seed();
     std::mt19937 random(used);
     SCOPED_TRACE("seed " + std::to_string(used));
     int killed = 0;
     int midway = 0;
-    for (int round = 0; round < 8; ++round) {
+    for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
         damage();
         {
             const ConsoleProcess run(arguments, temp_.Path());
-            Sleep(static_cast<DWORD>(std::uniform_real_distribution<double>(0.9 * checked, healed)(random)));
+            // From the first restored file on, however long the check before it took.
+            while (!run.Ended(0) && !restoring()) Sleep(1);
+            // Within the first part of the heal's usual time, which a loaded machine may shorten or lengthen.
+            Sleep(static_cast<DWORD>(std::uniform_real_distribution<double>(0, 0.6 * healing)(random)));
             if (!run.Ended(0)) ++killed;
         }  // killed here, unless it ended
         std::vector<std::wstring> left = FolderContent(archive);
@@ -925,7 +932,7 @@ TEST_F(ConsoleProgramTest, AHealKilledAtAnyInstantLeavesEachPhotoDamagedOrWholeA
             EXPECT_TRUE(known) << "left behind: " << Narrow(file);
         }
     }
-    EXPECT_GE(killed, 3) << "the runs ended before their kills";
+    EXPECT_GE(killed, 5) << "the runs ended before their kills";
     std::cout << killed << " runs killed, " << midway << " of them between two photos healed\n";
     const ConsoleRun last = Run(arguments);
     EXPECT_EQ(last.exitCode, 0u) << last.errors;
