@@ -24,6 +24,9 @@
 //                                        a catalog of RECORDS (1,000,000) asked for each
 //                                        file, then the end of the run's bookkeeping of
 //                                        missing and moved files
+//   kestrune_baselines healcost [ROUNDS] [MEGABYTES]
+//                                        restoring a damaged photo from its backup copy
+//                                        beside plain copies of the same bytes
 //   kestrune_baselines phonekinds FOLDER [ROUND]
 //                                        the end check per kind of photo in a phone tree
 //   kestrune_baselines phonewalk FOLDER CUTFOLDER [ROUND]
@@ -34,6 +37,7 @@
 #include "ConsoleRun.h"
 #include "EndCost.h"
 #include "FillCost.h"
+#include "HealCost.h"
 #include "FloorWalk.h"
 #include "PhoneCost.h"
 #include "PlainRead.h"
@@ -49,6 +53,8 @@
 #include "platform/FileServices.h"
 #include "platform/PathText.h"
 #include "platform/UniqueHandle.h"
+
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -102,6 +108,7 @@ int Usage() {
                  "       kestrune_baselines endcost [CALLS]\n"
                  "       kestrune_baselines walkcost [ROUNDS]\n"
                  "       kestrune_baselines fillcost [ROUNDS]\n"
+                 "       kestrune_baselines healcost [ROUNDS] [MEGABYTES]\n"
                  "       kestrune_baselines phonekinds FOLDER [ROUND]\n"
                  "       kestrune_baselines phonewalk FOLDER CUTFOLDER [ROUND]\n");
     return 2;
@@ -204,6 +211,15 @@ int TimeReconcileCost(size_t records, int rounds) {
     for (const ReconcileRound& round : MeasureReconcileCost(records, rounds))
         std::printf("records=%zu find_ms=%.1f reconcile_ms=%.1f missing=%zu\n", records, round.findMs,
                     round.reconcileMs, round.missing);
+// One line per round, the system's copy first as the baseline; the peak working set last.
+int TimeHealCost(int rounds, int megabytes) {
+    if (rounds <= 0 || megabytes <= 0) return Usage();
+    for (const HealCostRound& round : MeasureHealCost(rounds, megabytes))
+        std::printf("copy_ms=%.1f loopcopy_ms=%.1f flushedcopy_ms=%.1f restore_ms=%.1f megabytes=%d\n", round.copyMs,
+                    round.loopCopyMs, round.flushedCopyMs, round.restoreMs, megabytes);
+    PROCESS_MEMORY_COUNTERS memory{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    std::printf("peak_ws_mb=%.1f\n", static_cast<double>(memory.PeakWorkingSetSize) / (1 << 20));
     return 0;
 }
 
@@ -222,6 +238,8 @@ int Main(int argc, wchar_t** argv) {
         return TimePhoneKinds(argv[2], argc == 4 ? _wtoi(argv[3]) : 0);
     if (mode == L"phonewalk" && (argc == 4 || argc == 5))
         return TimePhoneWalk(argv[2], argv[3], argc == 5 ? _wtoi(argv[4]) : 0);
+    if (mode == L"healcost" && argc <= 4)
+        return TimeHealCost(argc >= 3 ? _wtoi(argv[2]) : 7, argc == 4 ? _wtoi(argv[3]) : 64);
     if (mode == L"console" && argc == 3) return TimeConsoleRun(argv[2]);
     if (mode == L"thorough" && (argc == 3 || argc == 4))
         return TimeConsoleRun(argv[2], L"/V", "thorough", argc == 4 ? argv[3] : L"");

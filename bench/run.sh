@@ -25,6 +25,11 @@
 #                               segments before the picture and zeros, beside the
 #                               cut 8 KB alone, with the reads of each, 7 rounds
 #                               (also the first part of --jpeg)
+#   bash bench/run.sh --heal    restoring a damaged 64 MB photo from its backup
+#                               copy (read, checksum, write, flush, read back,
+#                               time, second name, swap) beside the system's
+#                               copy and plain copies with and without a flush
+#                               of the same bytes, 9 rounds; its peak working set
 #   bash bench/run.sh --console KestruneKonsole.exe against the floor on a
 #                               100,000-file tree, its suspects against the
 #                               windowless walk's, 7 rounds
@@ -71,7 +76,7 @@ export KESTRUNE_BUILD="${KESTRUNE_BUILD:-$root/build}"
 out="$root/bench/out"
 
 usage() {
-  echo "usage: bash bench/run.sh [--scale | --actions | --jpeg | --fill | --console | --thorough | --count | --catalog | --reconcile]" >&2
+  echo "usage: bash bench/run.sh [--scale | --actions | --jpeg | --fill | --heal | --console | --thorough | --count | --catalog | --reconcile]" >&2
   exit 2
 }
 
@@ -249,6 +254,15 @@ rotated() {
   shift
   local words=("$@") i
   for i in "${!words[@]}"; do echo "${words[(i + n) % ${#words[@]}]}"; done
+}
+
+# Restoring a damaged photo from its backup copy beside plain copies of the same bytes.
+heal_mode() {
+  local rounds="${KESTRUNE_BENCH_ROUNDS:-9}"
+  echo "== restoring a damaged 64 MB photo from its backup copy, $rounds rounds"
+  kestrune_pin wine "$baselines_exe" healcost "$rounds" 64 | tr -d '\r' >"$out/healcost.txt"
+  echo "-- restore against the system's copy and against a copy flushed to the disk (target: 1.2 x):"
+  python3 "$root/bench/summarize.py" "$out/healcost.txt" --pair restore_ms copy_ms --pair restore_ms flushedcopy_ms
 }
 
 # Runs of zeros among a JPEG's segments in files of 5 GB, whose zeros are
@@ -731,6 +745,10 @@ main() {
     --fill)
       prepare
       fill_mode
+      ;;
+    --heal)
+      prepare
+      heal_mode
       ;;
     --console)
       prepare

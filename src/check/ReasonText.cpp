@@ -4,6 +4,20 @@
 
 namespace kestrune {
 
+std::wstring DayText(uint64_t ticks) {
+    if (ticks == 0) return {};
+    FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    SYSTEMTIME universal;
+    SYSTEMTIME local;
+    if (!FileTimeToSystemTime(&utc, &universal) || !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
+        return {};
+    const auto digits = [](unsigned value, size_t count) {
+        std::wstring text = std::to_wstring(value);
+        return text.size() < count ? std::wstring(count - text.size(), L'0') + text : text;
+    };
+    return digits(local.wDay, 2) + L"." + digits(local.wMonth, 2) + L"." + digits(local.wYear, 4);
+}
+
 namespace {
 
 // What the file really is, as it reads after "Ist eigentlich ".
@@ -49,20 +63,10 @@ std::wstring WithSystemText(const wchar_t* sentence, const std::wstring& systemT
 // "40 %", with a space that does not break before the sign.
 std::wstring Share(const Verdict& verdict) { return std::to_wstring(verdict.share) + L"\u00A0%"; }
 
-// " (zuletzt unversehrt am 03.05.2026)", the day in the time zone of this computer; empty without a day.
+// " (zuletzt unversehrt am 03.05.2026)"; empty without a day.
 std::wstring LastSeenWhole(uint64_t seen) {
-    if (seen == 0) return {};
-    FILETIME utc{static_cast<DWORD>(seen), static_cast<DWORD>(seen >> 32)};
-    SYSTEMTIME universal;
-    SYSTEMTIME local;
-    if (!FileTimeToSystemTime(&utc, &universal) || !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
-        return {};
-    const auto digits = [](unsigned value, size_t count) {
-        std::wstring text = std::to_wstring(value);
-        return text.size() < count ? std::wstring(count - text.size(), L'0') + text : text;
-    };
-    return L" (zuletzt unversehrt am " + digits(local.wDay, 2) + L"." + digits(local.wMonth, 2) + L"." +
-           digits(local.wYear, 4) + L")";
+    const std::wstring day = DayText(seen);
+    return day.empty() ? day : L" (zuletzt unversehrt am " + day + L")";
 }
 
 std::wstring FindingText(const Verdict& verdict) {

@@ -8,7 +8,7 @@ const wchar_t kConsoleUsage[] =
     L"Prüft die Enden der JPEG-, GIF-, PNG- und BMP-Dateien eines Ordners und\r\n"
     L"nennt jede möglicherweise fehlerhafte Datei, eine je Zeile.\r\n"
     L"\r\n"
-    L"KestruneKonsole ORDNER [/O] [/V] [/P] [/F] [/G] [/L:DATEI]\r\n"
+    L"KestruneKonsole ORDNER [/O] [/V] [/P] [/F] [/W:SICHERUNG] [/G] [/L:DATEI]\r\n"
     L"\r\n"
     L"  ORDNER    der Ordner, der samt Unterordnern geprüft wird\r\n"
     L"  /O        ohne Unterordner\r\n"
@@ -22,6 +22,13 @@ const wchar_t kConsoleUsage[] =
     L"            nennt jede Datei des Katalogs, die fehlt\r\n"
     L"  /F        wie /V, und vergisst im Katalog die Dateien, die fehlen:\r\n"
     L"            sie werden dieses eine Mal noch genannt\r\n"
+    L"  /W:SICHERUNG\r\n"
+    L"            wie /V, und stellt jede gelistete Datei, die der Katalog\r\n"
+    L"            kennt, aus ihrer Kopie im Ordner SICHERUNG wieder her,\r\n"
+    L"            wenn die Kopie seinen Prüfsummen entspricht; die beschädigte\r\n"
+    L"            Datei bleibt daneben (.beschädigt); die Ausgabe nennt, was\r\n"
+    L"            danach noch verdächtig ist, die Fehlerausgabe jede\r\n"
+    L"            wiederhergestellte Datei\r\n"
     L"  /G        nennt hinter jeder Datei, durch einen Tabulator getrennt,\r\n"
     L"            den Grund, aus dem sie verdächtig ist\r\n"
     L"  /L:DATEI  schreibt die Liste in DATEI, wie \"Liste speichern\" es tut,\r\n"
@@ -65,6 +72,10 @@ ConsoleArguments ParseConsoleArguments(const std::vector<std::wstring>& argument
             parsed.forgetMissing = true;
         } else if (option == L"G") {
             parsed.withReasons = true;
+        } else if (option.starts_with(L"W:")) {
+            parsed.thorough = true;
+            parsed.backupFolder = argument.substr(3);
+            if (parsed.backupFolder.empty()) throw UsageError(L"Nach " + argument + L" fehlt der Sicherungsordner");
         } else if (option.starts_with(L"L:")) {
             parsed.listFile = argument.substr(3);
             if (parsed.listFile.empty()) throw UsageError(L"Nach " + argument + L" fehlt der Name der Datei");

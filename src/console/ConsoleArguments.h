@@ -17,6 +17,8 @@ struct ConsoleArguments {
     bool keepChecksums = false;
     // A thorough run forgets the catalog's records of the files it lists as missing.
     bool forgetMissing = false;
+    // The backup folder that a thorough run heals the listed photos from; empty for none.
+    std::wstring backupFolder;
     // Where the list is saved instead of being written to standard output; empty for none.
     std::wstring listFile;
     // Each listed file is followed by a tab and the reason it is listed.
@@ -36,11 +38,12 @@ public:
 //   /V        check thoroughly
 //   /P        check thoroughly and keep checksums
 //   /F        check thoroughly and forget the files that are missing
+//   /W:FOLDER check thoroughly and heal from the backup in FOLDER
 //   /L:FILE   save the list to FILE
 //   /G        give each listed file's reason
 //   /?        the usage text
 // Raises a UsageError with a German text for an unknown option, a second
-// folder, a missing file name or no folder at all.
+// folder, a missing file or folder name or no folder at all.
 ConsoleArguments ParseConsoleArguments(const std::vector<std::wstring>& arguments);
 
 // The German usage text, lines ended by CR LF.

@@ -6,17 +6,20 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace kestrune {
 
 ConsoleCheckRunHost::ConsoleCheckRunHost(std::wstring folder, bool includeSubfolders, CheckDepth depth,
-                                         ConsoleListing listing, CatalogUse checksums, bool forgetMissing)
+                                         ConsoleListing listing, CatalogUse checksums, bool forgetMissing,
+                                         bool holdList)
     : folder_(std::move(folder)),
       includeSubfolders_(includeSubfolders),
       depth_(depth),
       checksums_(checksums),
       forgetMissing_(forgetMissing),
       listing_(listing),
-      showsList_(listing != ConsoleListing::None && output_.IsConsole()), progress_(GetTickCount64()) {}
+      showsList_(listing != ConsoleListing::None && output_.IsConsole() && !holdList), progress_(GetTickCount64()) {}
 
 void ConsoleCheckRunHost::ClearSuspects() {
     suspects_.clear();
@@ -51,6 +54,22 @@ void ConsoleCheckRunHost::Finish() {
         errors_.WriteText(L"\r\n");
     }
     if (!catalogSaw_.empty()) errors_.WriteText(catalogSaw_ + L"\r\n");
+}
+
+size_t ConsoleCheckRunHost::PlaceOf(const std::wstring& path) const {
+    return static_cast<size_t>(std::find(suspects_.begin(), suspects_.end(), path) - suspects_.begin());
+}
+
+void ConsoleCheckRunHost::Healed(const std::wstring& path) {
+    const size_t place = PlaceOf(path);
+    if (place == suspects_.size()) return;
+    suspects_.erase(suspects_.begin() + static_cast<ptrdiff_t>(place));
+    if (listing_ == ConsoleListing::PathsWithReasons) reasonLines_.erase(reasonLines_.begin() + static_cast<ptrdiff_t>(place));
+}
+
+void ConsoleCheckRunHost::NotHealed(const std::wstring& path, const std::wstring& why) {
+    const size_t place = PlaceOf(path);
+    if (place < suspects_.size() && listing_ == ConsoleListing::PathsWithReasons) reasonLines_[place] += L"; " + why;
 }
 
 void ConsoleCheckRunHost::WriteShown() {

@@ -25,13 +25,14 @@ enum class ConsoleListing {
 // standard error is a console it shows the count of checked and suspect
 // files in place, at most five times a second; in a thorough run also the
 // bytes checked, and once the run is counted the share done and the time left
-// until it ends. What a catalog of checksums saw is its last line.
+// until it ends. What a catalog of checksums saw is its last line. A list
+// held back goes nowhere during the run: it may still change.
 class ConsoleCheckRunHost : public CheckRunHost {
 public:
     static constexpr uint64_t kProgressMs = 200;
 
     ConsoleCheckRunHost(std::wstring folder, bool includeSubfolders, CheckDepth depth, ConsoleListing listing,
-                        CatalogUse checksums = CatalogUse::None, bool forgetMissing = false);
+                        CatalogUse checksums = CatalogUse::None, bool forgetMissing = false, bool holdList = false);
 
     std::wstring SourceFolderText() override { return folder_; }
     void SetSourceFolderText(const std::wstring& text) override { folder_ = text; }
@@ -53,12 +54,19 @@ public:
 
     // Writes what is still to be written and leaves the count on its own line.
     void Finish();
+    // After the run, for a list held back until its end: a suspect healed
+    // leaves the list; one not healed says why after its reason.
+    void Healed(const std::wstring& path);
+    void NotHealed(const std::wstring& path, const std::wstring& why);
+    // On its own line of standard error, after what the catalog saw.
+    void Tell(const std::wstring& text) { errors_.WriteText(text + L"\r\n"); }
     const std::vector<std::wstring>& Suspects() const { return suspects_; }
     // The lines for standard output, without their line ends.
     const std::vector<std::wstring>& Listed() const;
 
 private:
     void WriteShown();
+    size_t PlaceOf(const std::wstring& path) const;
     void ShowProgress();
     void EraseProgress();
 

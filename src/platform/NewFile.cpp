@@ -14,7 +14,7 @@ bool MarkForDeletion(HANDLE file, bool remove) {
 }
 
 NewFile::NewFile(const std::wstring& path)
-    : handle_(CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+    : handle_(CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                           FILE_ATTRIBUTE_NORMAL, nullptr)) {
     if (!handle_.Valid()) {
         createError_ = GetLastError();

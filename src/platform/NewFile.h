@@ -11,7 +11,8 @@ namespace kestrune {
 // handle closes, or takes the mark back. False when the system refuses.
 bool MarkForDeletion(HANDLE file, bool remove = true);
 
-// A file this program makes anew, open for writing with sharing denied. Making
+// A file this program makes anew, open for writing, and for reading back
+// what was written, with sharing denied. Making
 // it never replaces anything: it fails when anything is at the path
 // already. From the moment it exists it is marked to be removed when its
 // handle closes, so a failure part-way, and a process ended from outside

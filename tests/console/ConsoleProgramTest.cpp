@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <random>
@@ -205,6 +206,7 @@ TEST_F(ConsoleProgramTest, ExitCodeSaysWhetherSuspectsWereFoundOrSomethingFailed
         {L"pics clean", 2, "Nur ein Ordner kann angegeben werden: \"clean\"" + help},
         {L"/O", 2, "Kein Ordner angegeben." + help},
         {L"pics /L:", 2, "Nach /L: fehlt der Name der Datei." + help},
+        {L"pics /w:", 2, "Nach /w: fehlt der Sicherungsordner." + help},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.arguments.begin(), c.arguments.end()));
@@ -220,7 +222,11 @@ TEST_F(ConsoleProgramTest, ExitCodeSaysWhetherSuspectsWereFoundOrSomethingFailed
 TEST_F(ConsoleProgramTest, QuestionMarkShowsTheGermanUsage) {
     const ConsoleRun run = Run(L"/?");
     EXPECT_EQ(run.exitCode, 0u);
-    EXPECT_NE(run.output.find("KestruneKonsole ORDNER [/O] [/V] [/P] [/F] [/G] [/L:DATEI]\r\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("KestruneKonsole ORDNER [/O] [/V] [/P] [/F] [/W:SICHERUNG] [/G] [/L:DATEI]\r\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("  /W:SICHERUNG\r\n            wie /V, und stellt jede gelistete Datei"), std::string::npos)
+        << run.output;
     EXPECT_NE(run.output.find("  /V        pr\xFC" "ft gr\xFC" "ndlich"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("  /P        wie /V, und merkt sich die Pr\xFC" "fsummen"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("  /G        nennt hinter jeder Datei"), std::string::npos) << run.output;
@@ -707,6 +713,274 @@ TEST_F(ConsoleProgramTest, TwoPhotosWhoseNamesDifferInCaseKeepARecordEach) {
     const ConsoleRun checked = Run(L"/V /G " + Quoted(archive));
     EXPECT_EQ(checked.exitCode, 0u) << checked.output;
     EXPECT_EQ(checked.errors, Narrow(L"2 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 0 verändert"));
+}
+
+// The lines of a redirected standard error, without their line ends.
+std::vector<std::string> ErrorLines(const std::string& errors) {
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = errors.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(errors.substr(start, end - start));
+    return lines;
+}
+
+// A catalogued archive and its backup copy, made with the times kept and
+// the catalog along. In the archive two photos lose a bit each and one is
+// deleted; the backup's copy of one of the flipped photos is retagged, the
+// same picture with other metadata; a fourth photo is damaged in both. /W
+// heals the first three, the retagged one with its note, keeps the damaged
+// files beside their photos, and refuses the fourth with its reason; the run
+// after lists only that one. Then the backup, which lost a photo and a bit of
+// another, is healed from the archive against its own catalog.
+TEST_F(ConsoleProgramTest, WHealsWhatTheCatalogKnowsFromACheckedBackupCopyInBothDirections) {
+    const std::vector<std::string> photos = ArchivePhotos();
+    for (size_t i = 0; i < photos.size(); ++i) temp_.Write(L"Archiv\\Jahr\\" + std::to_wstring(i) + L".jpg", photos[i]);
+    const std::wstring archive = temp_.Path() + L"Archiv";
+    const std::wstring backup = temp_.Path() + L"Sicherung";
+    ASSERT_EQ(Run(L"/P " + Quoted(archive)).exitCode, 0u);
+    temp_.MakeFolder(L"Sicherung\\Jahr");
+    std::vector<std::wstring> names{L"Kestrune-Prüfsummen.db"};
+    for (size_t i = 0; i < photos.size(); ++i) names.push_back(L"Jahr\\" + std::to_wstring(i) + L".jpg");
+    for (const std::wstring& name : names)
+        ASSERT_TRUE(CopyFileW((archive + L"\\" + name).c_str(), (backup + L"\\" + name).c_str(), TRUE));
+
+    const std::string flipped0 = WithUnseenBitFlip(photos[0]);
+    const std::string flipped1 = WithUnseenBitFlip(photos[1]);
+    // Damaged in both: a photo that no other photo of the archive equals, so no copy of it is anywhere.
+    ASSERT_EQ(std::count(photos.begin(), photos.end(), photos[7]), 1);
+    const std::string flipped7 = WithUnseenBitFlip(photos[7]);
+    const std::string exif = "\xFF\xE1\x00\x10" "Exif\0\0MM\0\x2A\0\0\0\x08"s;
+    const std::string retagged1 = photos[1].substr(0, 2) + exif + photos[1].substr(2);
+    temp_.RewriteKeepingTime(L"Archiv\\Jahr\\0.jpg", flipped0);
+    temp_.RewriteKeepingTime(L"Archiv\\Jahr\\1.jpg", flipped1);
+    ASSERT_TRUE(DeleteFileW((archive + L"\\Jahr\\2.jpg").c_str()));
+    temp_.RewriteKeepingTime(L"Sicherung\\Jahr\\1.jpg", retagged1);
+    temp_.RewriteKeepingTime(L"Archiv\\Jahr\\7.jpg", flipped7);
+    const std::string cut7 = photos[7].substr(0, photos[7].size() / 2);
+    temp_.RewriteKeepingTime(L"Sicherung\\Jahr\\7.jpg", cut7);
+    const std::string flipped5 = WithUnseenBitFlip(photos[5]);
+    temp_.RewriteKeepingTime(L"Sicherung\\Jahr\\5.jpg", flipped5);
+    ASSERT_TRUE(DeleteFileW((backup + L"\\Jahr\\6.jpg").c_str()));
+
+    const std::wstring a = archive + L"\\Jahr\\";
+    const std::wstring b = backup + L"\\Jahr\\";
+    const std::wstring whole = L" wiederhergestellt (unversehrt wie am " + Today() + L")";
+    const std::wstring kept = L"; die beschädigte Datei liegt daneben als ";
+    const std::wstring changed = L"Bilddaten verändert, ohne dass die Datei gespeichert wurde (zuletzt unversehrt am " + Today() + L")";
+    const ConsoleRun healed = Run(L"/W:" + Quoted(backup) + L" /G " + Quoted(archive));
+    EXPECT_EQ(healed.exitCode, 1u);
+    EXPECT_EQ(healed.output, Narrow(a + L"7.jpg\t" + changed + L"; nicht wiederhergestellt: die Kopie „" + b +
+                                    L"7.jpg“ ist ebenfalls verändert oder beschädigt"));
+    std::vector<std::string> lines = ErrorLines(healed.errors);
+    ASSERT_EQ(lines.size(), 5u) << healed.errors;
+    EXPECT_TRUE(lines[0].ends_with(NarrowText(L"3 verändert, 1 fehlt"))) << "what the catalog saw comes first";
+    lines.erase(lines.begin());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         NarrowText(a + L"0.jpg\taus " + b + L"0.jpg" + whole + kept + L"„0.jpg.beschädigt“"),
+                         NarrowText(a + L"1.jpg\taus " + b + L"1.jpg wiederhergestellt (Bild unversehrt wie am " +
+                                    Today() + L", Metadaten aus der Sicherung)" + kept + L"„1.jpg.beschädigt“"),
+                         NarrowText(a + L"2.jpg\taus " + b + L"2.jpg" + whole),
+                         NarrowText(L"3 Dateien aus der Sicherung wiederhergestellt, 1 nicht"),
+                     }));
+    EXPECT_EQ(ReadAll(a + L"0.jpg"), photos[0]);
+    EXPECT_EQ(ReadAll(a + L"0.jpg.beschädigt"), flipped0);
+    EXPECT_EQ(ReadAll(a + L"1.jpg"), retagged1);
+    EXPECT_EQ(ReadAll(a + L"1.jpg.beschädigt"), flipped1);
+    EXPECT_EQ(ReadAll(a + L"2.jpg"), photos[2]);
+    EXPECT_EQ(ReadAll(a + L"7.jpg"), flipped7) << "a refused photo stays as it was";
+
+    const ConsoleRun after = Run(L"/V /G " + Quoted(archive));
+    EXPECT_EQ(after.exitCode, 1u);
+    EXPECT_EQ(after.output, Narrow(a + L"7.jpg\t" + changed));
+    EXPECT_EQ(after.errors, Narrow(L"8 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 1 verändert"))
+        << "the restored photos, the retagged one included, are whole as their records say";
+
+    const ConsoleRun back = Run(L"/G /W:" + Quoted(archive) + L" " + Quoted(backup));
+    EXPECT_EQ(back.exitCode, 1u);
+    EXPECT_EQ(back.output, Narrow(b + L"7.jpg\tDas Bild ist abgeschnitten: sein Ende fehlt in der Datei (zuletzt "
+                                      L"unversehrt am " + Today() + L"); nicht wiederhergestellt: die Kopie „" + a +
+                                  L"7.jpg“ ist ebenfalls verändert oder beschädigt"));
+    lines = ErrorLines(back.errors);
+    ASSERT_EQ(lines.size(), 4u) << back.errors;
+    lines.erase(lines.begin());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         NarrowText(b + L"5.jpg\taus " + a + L"5.jpg" + whole + kept + L"„5.jpg.beschädigt“"),
+                         NarrowText(b + L"6.jpg\taus " + a + L"6.jpg" + whole),
+                         NarrowText(L"2 Dateien aus der Sicherung wiederhergestellt, 1 nicht"),
+                     }));
+    EXPECT_EQ(ReadAll(b + L"5.jpg"), photos[5]);
+    EXPECT_EQ(ReadAll(b + L"6.jpg"), photos[6]);
+    const ConsoleRun backAfter = Run(L"/V /G " + Quoted(backup));
+    EXPECT_EQ(backAfter.exitCode, 1u);
+    EXPECT_EQ(backAfter.output.find(NarrowText(b + L"7.jpg\t")), 0u) << backAfter.output;
+    EXPECT_EQ(ErrorLines(backAfter.output).size(), 1u) << backAfter.output;
+}
+
+// A photo whose copy has moved within the backup is found there by its size
+// and checksum, through the backup's catalog where it carries one and by a
+// walk where it does not; a copy found so is restored only whole.
+TEST_F(ConsoleProgramTest, WFindsACopyElsewhereInTheBackupByItsChecksum) {
+    const std::vector<std::string> photos = ArchivePhotos();
+    for (int i : {0, 1}) temp_.Write(L"Archiv\\Jahr\\" + std::to_wstring(i) + L".jpg", photos[i]);
+    const std::wstring archive = temp_.Path() + L"Archiv";
+    ASSERT_EQ(Run(L"/P " + Quoted(archive)).exitCode, 0u);
+    for (const bool withCatalog : {true, false}) {
+        SCOPED_TRACE(withCatalog ? "through the backup's catalog" : "by a walk");
+        const std::wstring backup = temp_.Path() + (withCatalog ? L"MitKatalog" : L"OhneKatalog");
+        temp_.Write((withCatalog ? L"MitKatalog" : L"OhneKatalog") + std::wstring(L"\\Anderswo\\Strand.jpg"), photos[0]);
+        if (withCatalog) {
+            ASSERT_EQ(Run(L"/P " + Quoted(backup)).exitCode, 0u);
+        }
+        // Another file of the same size is no copy.
+        std::string sameSize = photos[0];
+        sameSize[sameSize.size() / 2] ^= 0x55;
+        temp_.Write((withCatalog ? L"MitKatalog" : L"OhneKatalog") + std::wstring(L"\\Anderswo\\Anders.jpg"), sameSize);
+        temp_.RewriteKeepingTime(L"Archiv\\Jahr\\0.jpg", WithUnseenBitFlip(photos[0]));
+        const ConsoleRun run = Run(L"/W:" + Quoted(backup) + L" " + Quoted(archive));
+        EXPECT_EQ(run.exitCode, 0u) << run.errors;
+        EXPECT_EQ(run.output, "");
+        EXPECT_NE(run.errors.find(NarrowText(L"\taus " + backup + L"\\Anderswo\\Strand.jpg wiederhergestellt")),
+                  std::string::npos)
+            << run.errors;
+        EXPECT_EQ(ReadAll(archive + L"\\Jahr\\0.jpg"), photos[0]);
+        RemoveFile(archive + L"\\Jahr\\0.jpg.beschädigt");
+    }
+}
+
+// A backup folder that is the checked folder, lies inside it or holds it is
+// refused before anything is checked, as is one that is not there; nothing changes.
+TEST_F(ConsoleProgramTest, WRefusesABackupFolderThatIsTheCheckedFolderLiesInItOrHoldsIt) {
+    const std::vector<std::string> photos = ArchivePhotos();
+    temp_.Write(L"Archiv\\Jahr\\0.jpg", photos[0]);
+    temp_.Write(L"Archiv\\Kopie\\Jahr\\0.jpg", photos[0]);
+    const std::wstring archive = temp_.Path() + L"Archiv";
+    ASSERT_EQ(Run(L"/P " + Quoted(archive + L"\\Jahr")).exitCode, 0u);
+    const std::string flipped = WithUnseenBitFlip(photos[0]);
+    temp_.RewriteKeepingTime(L"Archiv\\Jahr\\0.jpg", flipped);
+    const std::wstring year = archive + L"\\Jahr";
+    const struct {
+        std::wstring backup;
+        std::wstring message;
+    } cases[] = {
+        {year, L"Der Sicherungsordner „" + year + L"“ ist der geprüfte Ordner selbst"},
+        {year + L"\\.", L"Der Sicherungsordner „" + year + L"“ ist der geprüfte Ordner selbst"},
+        {archive, L"Der Sicherungsordner „" + archive + L"“ enthält den geprüften Ordner"},
+        {temp_.MakeFolder(L"Archiv\\Jahr\\Sicherung"),
+         L"Der Sicherungsordner „" + year + L"\\Sicherung“ liegt im geprüften Ordner"},
+        {temp_.Path() + L"fehlt", L"Sicherungsordner \"" + temp_.Path() + L"fehlt\" nicht gefunden"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.backup));
+        const ConsoleRun run = Run(L"/W:" + Quoted(c.backup) + L" " + Quoted(year));
+        EXPECT_EQ(run.exitCode, 2u);
+        EXPECT_EQ(run.output, "");
+        const std::wstring nothing =
+            c.message.ends_with(L"nicht gefunden") ? L"." : L"; aus ihm wird nichts wiederhergestellt.";
+        EXPECT_EQ(run.errors, Narrow(c.message + nothing)) << run.errors;
+    }
+    EXPECT_EQ(ReadAll(year + L"\\0.jpg"), flipped);
+    EXPECT_EQ(FolderContent(year), (Entries{L"0.jpg", L"Kestrune-Prüfsummen.db", L"Sicherung"}));
+}
+
+// Killed at random instants while it heals, a run leaves at each photo's
+// name either its damaged content or its whole one, never neither and never a
+// part, and keeps every damaged file, at the photo's name or beside it; what
+// it leaves behind is never an image. The next run heals what is left.
+TEST_F(ConsoleProgramTest, AHealKilledAtAnyInstantLeavesEachPhotoDamagedOrWholeAndKeepsEveryDamagedFile) {
+    // Large pictures, each its own, so that a kill may come while one is copied.
+    std::mt19937 noise(11);
+    std::vector<std::string> whole;
+    std::vector<std::string> damaged;
+    const std::wstring archive = temp_.Path() + L"Archiv\\";
+    const std::wstring backup = temp_.Path() + L"Sicherung\\";
+    const auto name = [](size_t i) { return std::to_wstring(i) + L".png"; };
+    for (size_t i = 0; i < 6; ++i) {
+        std::string rows;
+        for (int row = 0; row < 1500; ++row) {
+            rows += '\0';
+            for (int x = 0; x < 1500; ++x) rows += static_cast<char>(noise());
+        }
+        whole.push_back(PngFile(PngHeaderChunk(1500, 1500, 8, 0) + PngChunk("IDAT", Zlib(rows)) + PngChunk("IEND", "")));
+        damaged.push_back(whole.back());
+        damaged.back()[damaged.back().size() / 2] ^= 0x10;
+        temp_.Write(L"Archiv\\" + name(i), whole.back());
+    }
+    const std::wstring arguments = L"/W:" + Quoted(backup.substr(0, backup.size() - 1)) + L" " +
+                                   Quoted(archive.substr(0, archive.size() - 1));
+    ASSERT_EQ(Run(L"/P " + Quoted(archive.substr(0, archive.size() - 1))).exitCode, 0u);
+    temp_.MakeFolder(L"Sicherung");
+    for (size_t i = 0; i < whole.size(); ++i)
+        ASSERT_TRUE(CopyFileW((archive + name(i)).c_str(), (backup + name(i)).c_str(), TRUE));
+    // Every photo damaged anew, with its recorded time, and nothing else beside it.
+    const auto damage = [&] {
+        for (const std::wstring& left : FolderContent(archive))
+            if (!left.starts_with(L"Kestrune-")) {
+                ASSERT_TRUE(DeleteFileW((archive + left).c_str()));
+            }
+        for (size_t i = 0; i < whole.size(); ++i) {
+            temp_.Write(L"Archiv\\" + name(i), damaged[i]);
+            WIN32_FILE_ATTRIBUTE_DATA recorded{};
+            ASSERT_TRUE(GetFileAttributesExW((backup + name(i)).c_str(), GetFileExInfoStandard, &recorded));
+            const FileHandle file(CreateFileW((archive + name(i)).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                              OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(SetFileTime(file.Get(), nullptr, nullptr, &recorded.ftLastWriteTime));
+        }
+    };
+    const auto timed = [&](const std::wstring& run) {
+        const ULONGLONG began = GetTickCount64();
+        EXPECT_EQ(Run(run).exitCode, run.starts_with(L"/W") ? 0u : 1u);
+        return static_cast<double>(GetTickCount64() - began);
+    };
+    // How long the heal takes after the check, so that the kills fall within it.
+    damage();
+    const double checked = timed(L"/V " + Quoted(archive.substr(0, archive.size() - 1)));
+    const double healing = timed(arguments) - checked;
+    ASSERT_GT(healing, 0.0);
+    const auto restoring = [&] {
+        const std::vector<std::wstring> files = FolderContent(archive);
+        return std::any_of(files.begin(), files.end(), [](const std::wstring& file) { return file.starts_with(L"~Kestrune-"); });
+    };
+    std::random_device seed;
+    const unsigned used = seed();
+    std::mt19937 random(used);
+    SCOPED_TRACE("seed " + std::to_string(used));
+    int killed = 0;
+    int midway = 0;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        damage();
+        {
+            const ConsoleProcess run(arguments, temp_.Path());
+            // From the first restored file on, however long the check before it took.
+            while (!run.Ended(0) && !restoring()) Sleep(1);
+            // Within the first part of the heal's usual time, which a loaded machine may shorten or lengthen.
+            Sleep(static_cast<DWORD>(std::uniform_real_distribution<double>(0, 0.6 * healing)(random)));
+            if (!run.Ended(0)) ++killed;
+        }  // killed here, unless it ended
+        std::vector<std::wstring> left = FolderContent(archive);
+        size_t restored = 0;
+        for (size_t i = 0; i < whole.size(); ++i) {
+            const std::string now = ReadAll(archive + name(i));
+            EXPECT_TRUE(now == whole[i] || now == damaged[i]) << "photo " << i << " holds neither";
+            restored += now == whole[i];
+            const bool keptSomewhere = std::any_of(left.begin(), left.end(), [&](const std::wstring& file) {
+                return file.starts_with(name(i)) && ReadAll(archive + file) == damaged[i];
+            });
+            EXPECT_TRUE(keptSomewhere) << "the damaged photo " << i << " is lost";
+        }
+        midway += restored > 0 && restored < whole.size();
+        for (const std::wstring& file : left) {
+            const bool photo = file.size() == 5 && file.ends_with(L".png");
+            const bool known = photo || file.starts_with(L"Kestrune-Prüfsummen.db") || file.ends_with(L".beschädigt") ||
+                               (file.starts_with(L"~Kestrune-") && file.ends_with(L".tmp"));
+            EXPECT_TRUE(known) << "left behind: " << Narrow(file);
+        }
+    }
+    EXPECT_GE(killed, 5) << "the runs ended before their kills";
+    std::cout << killed << " runs killed, " << midway << " of them between two photos healed\n";
+    const ConsoleRun last = Run(arguments);
+    EXPECT_EQ(last.exitCode, 0u) << last.errors;
+    for (size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(ReadAll(archive + name(i)), whole[i]) << i;
+    EXPECT_EQ(Run(L"/V " + Quoted(archive.substr(0, archive.size() - 1))).exitCode, 0u);
 }
 
 // A catalog that is damaged is said so, left as it is, and the run checks
