@@ -109,6 +109,7 @@ int Usage() {
                  "       kestrune_baselines walkcost [ROUNDS]\n"
                  "       kestrune_baselines fillcost [ROUNDS]\n"
                  "       kestrune_baselines healcost [ROUNDS] [MEGABYTES]\n"
+                 "       kestrune_baselines reconcile [RECORDS [ROUNDS]]\n"
                  "       kestrune_baselines phonekinds FOLDER [ROUND]\n"
                  "       kestrune_baselines phonewalk FOLDER CUTFOLDER [ROUND]\n");
     return 2;
@@ -211,6 +212,9 @@ int TimeReconcileCost(size_t records, int rounds) {
     for (const ReconcileRound& round : MeasureReconcileCost(records, rounds))
         std::printf("records=%zu find_ms=%.1f reconcile_ms=%.1f missing=%zu\n", records, round.findMs,
                     round.reconcileMs, round.missing);
+    return 0;
+}
+
 // One line per round, the system's copy first as the baseline; the peak working set last.
 int TimeHealCost(int rounds, int megabytes) {
     if (rounds <= 0 || megabytes <= 0) return Usage();

@@ -585,6 +585,7 @@ std::string WithUnseenBitFlip(const std::string& photo) {
 
 // A line as the program writes it to a file, in the code page.
 std::string Narrow(const std::wstring& line) { return EncodeSavedList({line}, GetACP()); }
+std::string NarrowText(const std::wstring& text) { return Narrow(text).substr(0, Narrow(text).size() - 2); }
 
 // A folder catalogued with /P; then bits flipped in the scan data of some of
 // its photos, their times given back; the metadata of others rewritten as a
