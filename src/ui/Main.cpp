@@ -6,6 +6,7 @@
 #include "check/catalog/CatalogFile.h"
 #include "check/run/CheckRun.h"
 #include "check/run/RunProgress.h"
+#include "heal/Healing.h"
 #include "platform/FileServices.h"
 #include "platform/FolderFieldText.h"
 #include "platform/InputLock.h"
@@ -222,6 +223,9 @@ TMainForm::TMainForm() {
     ToolTip2.AddRelayed(ListBox1.Handle(), L"");
     ListBox1.onMouse = [this](const MSG& mouse) { ToolTip2.Relay(mouse); };
     ListBox1.onHover = [this](int entry) { ListBox1Hover(entry); };
+    PopupMenu1.Add(L"Aus Sicherung wiederherstellen \u2026", [this] { HealClick(false); });
+    PopupMenu1.Add(L"Alle aus Sicherung wiederherstellen \u2026", [this] { HealClick(true); });
+    ListBox1.onContextMenu = [this](POINT at) { ListBox1ContextPopup(at); };
     CheckBox2.onClick = [this] { CheckBox2Click(); };
     CheckBox3.onClick = [this] { CheckBox3Click(); };
     Edit1.onChange = [this] { Edit1Change(); };
@@ -379,6 +383,7 @@ void TMainForm::Button1Click() {
         FStopRun();
         return;
     }
+    FBackupFolder.clear();
     WindowCheckRunHost host(*this);
     RunCheck(host);
 }
@@ -465,6 +470,40 @@ void TMainForm::ForgetMissingEntry(int selected) {
     } else {
         ShowBox(L"Die Prüfsummen der Datei können nicht vergessen werden", L"Fehler", MB_ICONERROR);
     }
+}
+
+// Nothing is healed while a run holds the catalog or another action works.
+void TMainForm::ListBox1ContextPopup(POINT at) {
+    const bool idle = Button5.Enabled();
+    PopupMenu1.SetEnabled(0, idle && ListBox1.ItemIndex() >= 0);
+    PopupMenu1.SetEnabled(1, idle && ListBox1.Count() > 0);
+    PopupMenu1.Popup(Handle(), at);
+}
+
+void TMainForm::HealClick(bool all) {
+    const int selected = ListBox1.ItemIndex();
+    if (!all && selected < 0) return;
+    if (FBackupFolder.empty()) {
+        const std::wstring folder = SelectFolder(L"Sicherungsordner auswählen", false, L"");
+        if (folder.empty()) return;
+        if (const std::optional<std::wstring> problem = BackupFolderProblem(folder, Edit1.Text())) {
+            ShowBox(*problem, L"Fehler", MB_ICONERROR);
+            return;
+        }
+        FBackupFolder = folder;
+    }
+    InputLock lock(*this);
+    const std::vector<std::wstring> entries = all ? Entries() : std::vector<std::wstring>{ListBox1.Item(selected)};
+    const HealReport report =
+        HealFromBackup({FBackupFolder, Edit1.Text(), Edit2.Text().empty() ? L"" : IncludeTrailingDelimiter(Edit2.Text())},
+                       entries, [&](const HealResult& result) {
+            if (!Healed(result.outcome)) return;
+            for (int i = 0; i < ListBox1.Count(); ++i)
+                if (ListBox1.Item(i) == result.path) ListBox1.Delete(i);
+        });
+    ListBox1.SetItemIndex(-1);
+    SetCaption(Application.Title() + L" \u2013 " + report.CountText());
+    if (!report.problem.empty()) ShowBox(report.problem, Application.Title().c_str(), MB_ICONWARNING);
 }
 
 }  // namespace kestrune

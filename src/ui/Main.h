@@ -5,6 +5,7 @@
 #include "platform/window/Font.h"
 #include "platform/window/Form.h"
 #include "platform/window/ListBox.h"
+#include "platform/window/PopupMenu.h"
 #include "platform/window/SaveDialog.h"
 #include "platform/window/ToolTip.h"
 #include "ui/MainFormDescription.h"
@@ -52,6 +53,8 @@ public:
     TLabel Label6;
     TLabel Label7;
     TLabel Label8;
+    // The list's context menu: heal the selected entry or all of them from a backup.
+    TPopupMenu PopupMenu1;
     TSaveDialog SaveDialog1;
     TSaveDialog SaveDialog2;
     TToolTip ToolTip1;
@@ -68,6 +71,9 @@ public:
     void Button8Click();
 
     void ListBox1Hover(int entry);
+    void ListBox1ContextPopup(POINT at);
+    // "Aus Sicherung wiederherstellen …": the selected entry, or every entry.
+    void HealClick(bool all);
     void CheckBox2Click();
     void CheckBox3Click();
     void Edit1Change();
@@ -121,6 +127,8 @@ private:
     std::wstring FButton1Text;
     // The folder of the catalog found for Edit1 when the boxes last followed it.
     std::optional<std::wstring> FChecksumsFolder;
+    // The backup folder that healing uses, asked for once per check run.
+    std::wstring FBackupFolder;
     // What CheckBox2 and CheckBox3 showed before they were ticked for a catalog, until the user changes them.
     std::optional<std::pair<bool, bool>> FBeforeChecksums;
 };

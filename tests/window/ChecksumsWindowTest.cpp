@@ -163,5 +163,64 @@ TEST(ChecksumsBox, AMissingPhotoIsListedAndForgottenOnlyWhenTheAnswerIsYes) {
     EXPECT_TRUE(ranSaying(L"1 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 0 verändert", {}));
 }
 
+// Two photos whose bits flipped since they were catalogued: the list's
+// context menu heals the one clicked with the right button from the backup
+// picked then, and, reached from the keyboard, all the others from the same
+// backup without asking again. Each healed entry leaves the list, the
+// caption counts, and the damaged files stay beside the photos.
+TEST(HealMenu, HealsTheEntryClickedAndThenAllFromTheBackupPickedOnce) {
+    const std::string progressive(reinterpret_cast<const char*>(kThoroughProgressive), sizeof kThoroughProgressive);
+    Fixture fixture;
+    fixture.Write(L"Archiv\\a.jpg", kPhoto);
+    fixture.Write(L"Archiv\\b.jpg", progressive);
+    const std::wstring archive = fixture.Path() + L"Archiv";
+    {
+        RunningProgram program;
+        ASSERT_TRUE(ClickBox(program, ids::CheckBox3, true, true));
+        ASSERT_TRUE(program.StartCheck(archive));
+        ASSERT_TRUE(WaitUntil([&] {
+            return RunEndedSaying(program, L"0 Dateien mit den Prüfsummen verglichen, 2 neu aufgenommen, 0 verändert");
+        }));
+    }
+    const std::wstring backup = fixture.MakeFolder(L"Sicherung");
+    for (const wchar_t* name : {L"\\a.jpg", L"\\b.jpg"})
+        ASSERT_TRUE(CopyFileW((archive + name).c_str(), (backup + name).c_str(), TRUE));
+    const auto otherPicture = [](std::string photo) {
+        photo[photo.find("\xFF\xDB") + 10] ^= 1;  // a bit of its tables: another picture, still decodable
+        return photo;
+    };
+    const std::wstring a = fixture.RewriteKeepingTime(L"Archiv\\a.jpg", otherPicture(kPhoto));
+    const std::wstring b = fixture.RewriteKeepingTime(L"Archiv\\b.jpg", otherPicture(progressive));
+
+    RunningProgram program(SW_SHOWNORMAL, {}, L"\"" + archive + L"\"");
+    ASSERT_TRUE(WaitUntil([&] {
+        return RunEndedSaying(program, L"2 Dateien mit den Prüfsummen verglichen, 0 neu aufgenommen, 2 verändert") &&
+               program.ListItems() == Entries{a, b};
+    }));
+    program.PointAtEntry(1);
+    RightClick();
+    ASSERT_TRUE(program.ChooseMenuItem(0));
+    const ShownDialog browser = program.WaitForDialog();
+    EXPECT_NE(browser.text.find(L"Sicherungsordner auswählen"), std::wstring::npos) << browser.text;
+    ASSERT_TRUE(program.ChooseFolder(browser, backup));
+    ASSERT_TRUE(WaitUntil([&] {
+        return program.ListItems() == Entries{a} && program.WaitIdle() &&
+               WindowText(program.Window()) == L"Kestrune – 1 Datei aus der Sicherung wiederhergestellt, 0 nicht";
+    })) << WindowText(program.Window());
+    EXPECT_EQ(ReadAll(b), progressive);
+    EXPECT_EQ(ReadAll(b + L".beschädigt"), otherPicture(progressive));
+
+    program.Select(0);
+    PostMessageW(program.Control(ids::ListBox1), WM_KEYDOWN, VK_APPS, 1);
+    PostMessageW(program.Control(ids::ListBox1), WM_KEYUP, VK_APPS, 0xC0000001);
+    ASSERT_TRUE(program.ChooseMenuItem(1));
+    ASSERT_TRUE(WaitUntil([&] {
+        return program.ListCount() == 0 && program.WaitIdle() &&
+               WindowText(program.Window()) == L"Kestrune – 1 Datei aus der Sicherung wiederhergestellt, 0 nicht";
+    })) << "a second pick of the backup was asked for, or the entry stayed";
+    EXPECT_EQ(ReadAll(a), kPhoto);
+    EXPECT_EQ(ReadAll(a + L".beschädigt"), otherPicture(kPhoto));
+}
+
 }  // namespace
 }  // namespace kestrune::test

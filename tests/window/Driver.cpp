@@ -1,6 +1,7 @@
 #include "Driver.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -333,6 +334,14 @@ void PointAt(POINT screen) {
     SendInput(1, &move, sizeof move);
 }
 
+void RightClick() {
+    INPUT click[2]{};
+    click[0].type = click[1].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    SendInput(2, click, sizeof click[0]);
+}
+
 void ClickWithMouse(HWND control) {
     PointAt(control);
     LeftClickAt(0);
@@ -461,6 +470,43 @@ bool RunningProgram::AnswerEnter(const ShownDialog& dialog) const {
     GetGUIThreadInfo(GetWindowThreadProcessId(dialog.handle, nullptr), &info);
     PostEnter(info.hwndFocus ? info.hwndFocus : dialog.handle);
     return WaitUntil([&] { return Answered(dialog.handle); });
+}
+
+// The browser takes the folder to select as a path in its own process, so
+// the path is written there first.
+bool RunningProgram::ChooseFolder(const ShownDialog& browser, const std::wstring& folder) const {
+    const size_t bytes = (folder.size() + 1) * sizeof(wchar_t);
+    void* there = VirtualAllocEx(Process(), nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!there) return false;
+    const bool written = WriteProcessMemory(Process(), there, folder.c_str(), bytes, nullptr);
+    if (written) SendMessageW(browser.handle, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(there));
+    VirtualFreeEx(Process(), there, 0, MEM_RELEASE);
+    return written && Answer(browser, L"OK");
+}
+
+// A menu's loop reads the keys from its thread's queue, whichever window they are posted to.
+bool RunningProgram::ChooseMenuItem(int position) const {
+    const DWORD thread = GetWindowThreadProcessId(window_, nullptr);
+    HWND menu = nullptr;
+    const bool shown = WaitUntil([&] {
+        menu = nullptr;
+        EnumThreadWindows(
+            thread,
+            [](HWND window, LPARAM found) {
+                if (ClassOf(window) != L"#32768" || !IsWindowVisible(window)) return TRUE;
+                *reinterpret_cast<HWND*>(found) = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&menu));
+        return menu != nullptr;
+    });
+    if (!shown) return false;
+    for (int i = 0; i <= position; ++i) {
+        PostMessageW(window_, WM_KEYDOWN, VK_DOWN, 1);
+        PostMessageW(window_, WM_KEYUP, VK_DOWN, 0xC0000001);
+    }
+    PostEnter(window_);
+    return WaitUntil([&] { return !IsWindowVisible(menu); });
 }
 
 }  // namespace kestrune::test

@@ -104,6 +104,12 @@ public:
     [[nodiscard]] bool ChooseFile(const ShownDialog& dialog, const std::wstring& path) const;
     // Presses Enter in a dialog, on whatever has its focus, and waits until it has gone.
     [[nodiscard]] bool AnswerEnter(const ShownDialog& dialog) const;
+    // Selects a folder in the folder browser, as a click in its tree does,
+    // confirms it and waits until the browser has gone.
+    [[nodiscard]] bool ChooseFolder(const ShownDialog& browser, const std::wstring& folder) const;
+    // Waits for a context menu of the program and chooses its item at the
+    // position, from 0, with the keyboard; false when none shows.
+    [[nodiscard]] bool ChooseMenuItem(int position) const;
 
     // Asks the program to close and waits for it to end.
     [[nodiscard]] bool Close(DWORD timeoutMs = kStepTimeoutMs);
@@ -134,6 +140,8 @@ void PointAt(HWND control);
 void PointAt(POINT screen);
 // Moves the pointer to the middle of a control and clicks the left button there.
 void ClickWithMouse(HWND control);
+// Clicks the right button where the pointer is.
+void RightClick();
 // Moves the pointer to the middle of a control and double-clicks there as a
 // hand does: a second click 100 ms after the first, well within the system's
 // double-click time.

@@ -68,13 +68,17 @@ void TListBox::Created() {
 
 // Reckoned from the first visible entry, as every entry is equally high:
 // LB_ITEMFROMPOINT answers in 16 bits and so misses entries beyond 65,535.
-void TListBox::PointerAt(POINT point) {
+int TListBox::EntryAt(POINT point) const {
     const int height = static_cast<int>(SendMessageW(Handle(), LB_GETITEMHEIGHT, 0, 0));
     const int top = static_cast<int>(SendMessageW(Handle(), LB_GETTOPINDEX, 0, 0));
     RECT client;
     GetClientRect(Handle(), &client);
-    int entry = PtInRect(&client, point) && height > 0 ? top + point.y / height : kNoEntry;
-    if (entry >= Count()) entry = kNoEntry;
+    const int entry = PtInRect(&client, point) && height > 0 ? top + point.y / height : kNoEntry;
+    return entry < Count() ? entry : kNoEntry;
+}
+
+void TListBox::PointerAt(POINT point) {
+    const int entry = EntryAt(point);
     if (entry == hovered_) return;
     hovered_ = entry;
     if (onHover) Application.Guard([&] { onHover(entry); });
@@ -86,6 +90,23 @@ void TListBox::EntriesMoved() {
     const bool wasOnEntry = hovered_ >= 0;
     hovered_ = kUnknown;
     if (wasOnEntry && onHover) Application.Guard([&] { onHover(kNoEntry); });
+}
+
+POINT TListBox::ContextMenuAt(LPARAM lParam) {
+    POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    // From the keyboard the message holds no point.
+    if (at.x != -1 || at.y != -1) {
+        POINT inList = at;
+        ScreenToClient(Handle(), &inList);
+        if (const int entry = EntryAt(inList); entry != kNoEntry) SetItemIndex(entry);
+        return at;
+    }
+    RECT item{};
+    if (ItemIndex() < 0 || SendMessageW(Handle(), LB_GETITEMRECT, ItemIndex(), reinterpret_cast<LPARAM>(&item)) == LB_ERR)
+        GetClientRect(Handle(), &item);
+    at = {item.left, item.bottom > item.top ? item.top + (item.bottom - item.top) / 2 : item.top};
+    ClientToScreen(Handle(), &at);
+    return at;
 }
 
 void TListBox::ListMoved() {
@@ -107,6 +128,10 @@ LRESULT CALLBACK TListBox::ListProc(HWND window, UINT message, WPARAM wParam, LP
         Application.Guard([&] { list->onMouse(mouse); });
     }
     switch (message) {
+    case WM_CONTEXTMENU:
+        if (!list->onContextMenu) break;
+        Application.Guard([&] { list->onContextMenu(list->ContextMenuAt(lParam)); });
+        return 0;
     case WM_MOUSEMOVE:
         list->PointerAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         break;

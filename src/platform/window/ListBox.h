@@ -20,6 +20,11 @@ public:
     std::function<void(int)> onHover;
     // Called with each mouse message the list gets, for a tooltip to watch.
     std::function<void(const MSG&)> onMouse;
+    // Called where a context menu belongs, a point of the screen: where the
+    // list was clicked with the right button, which selects the entry there
+    // first, or, from the keyboard (the menu key, Shift+F10), at the selected
+    // entry or the list's corner.
+    std::function<void(POINT)> onContextMenu;
 
     void Clear();
     // Appends at the end and gives the new position; raises "Zeile kann nicht
@@ -52,8 +57,12 @@ private:
     // and a check run sends the list several messages per suspect.
     static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM);
     WNDPROC listProc_ = nullptr;
+    // The entry at this point of the client area, or kNoEntry.
+    int EntryAt(POINT point) const;
     // Finds the entry at this point of the client area and reports it when it changed.
     void PointerAt(POINT point);
+    // Where a context menu asked for at lParam belongs, selecting the entry clicked.
+    POINT ContextMenuAt(LPARAM lParam);
     // The list moved under the pointer: the entry there may be another one.
     void ListMoved();
     // Entries went, so those behind them moved up.
