@@ -210,9 +210,10 @@ TEST(HealMenu, HealsTheEntryClickedAndThenAllFromTheBackupPickedOnce) {
     EXPECT_EQ(ReadAll(b), progressive);
     EXPECT_EQ(ReadAll(b + L".beschädigt"), otherPicture(progressive));
 
+    // What the menu key and Shift+F10 send the list: a context menu asked for at no point.
     program.Select(0);
-    PostMessageW(program.Control(ids::ListBox1), WM_KEYDOWN, VK_APPS, 1);
-    PostMessageW(program.Control(ids::ListBox1), WM_KEYUP, VK_APPS, 0xC0000001);
+    PostMessageW(program.Control(ids::ListBox1), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(program.Control(ids::ListBox1)),
+                 MAKELPARAM(-1, -1));
     ASSERT_TRUE(program.ChooseMenuItem(1));
     ASSERT_TRUE(WaitUntil([&] {
         return program.ListCount() == 0 && program.WaitIdle() &&
