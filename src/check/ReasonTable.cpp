@@ -21,6 +21,11 @@ size_t ReasonTable::Add(const Verdict& verdict) {
     return texts_.size() - 1;
 }
 
+size_t ReasonTable::AddText(std::wstring text) {
+    texts_.push_back(std::move(text));
+    return texts_.size() - 1;
+}
+
 const std::wstring& ReasonTable::Text(size_t number) const {
     static const std::wstring none;
     return number < texts_.size() ? texts_[number] : none;

@@ -17,6 +17,9 @@ class ReasonTable {
 public:
     // The number of the verdict's reason, added when it is new.
     size_t Add(const Verdict& verdict);
+    // The number of a reason given as its text, such as one with what became
+    // of the file since it was listed; each such text is kept anew.
+    size_t AddText(std::wstring text);
     // The reason with this number; empty for a number the table has not given.
     const std::wstring& Text(size_t number) const;
     size_t Count() const { return texts_.size(); }

@@ -497,9 +497,17 @@ void TMainForm::HealClick(bool all) {
     const HealReport report =
         HealFromBackup({FBackupFolder, Edit1.Text(), Edit2.Text().empty() ? L"" : IncludeTrailingDelimiter(Edit2.Text())},
                        entries, [&](const HealResult& result) {
-            if (!Healed(result.outcome)) return;
-            for (int i = 0; i < ListBox1.Count(); ++i)
-                if (ListBox1.Item(i) == result.path) ListBox1.Delete(i);
+            // A photo not healed says why in its tooltip, after why it is listed.
+            for (int i = 0; i < ListBox1.Count(); ++i) {
+                if (ListBox1.Item(i) != result.path) continue;
+                if (Healed(result.outcome)) {
+                    ListBox1.Delete(i);
+                } else {
+                    const std::wstring& listedFor = FReasons.Text(static_cast<size_t>(ListBox1.ItemData(i)));
+                    ListBox1.SetItemData(i, static_cast<LPARAM>(FReasons.AddText(listedFor + L"; " + RefusalText(result))));
+                }
+                break;
+            }
         });
     ListBox1.SetItemIndex(-1);
     SetCaption(Application.Title() + L" \u2013 " + report.CountText());

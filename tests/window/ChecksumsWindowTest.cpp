@@ -203,10 +203,16 @@ TEST(HealMenu, HealsTheEntryClickedAndThenAllFromTheBackupPickedOnce) {
     const ShownDialog browser = program.WaitForDialog();
     EXPECT_NE(browser.text.find(L"Sicherungsordner auswählen"), std::wstring::npos) << browser.text;
     ASSERT_TRUE(program.ChooseFolder(browser, backup));
+    const auto shownReason = [&](int entry) {
+        program.PointAtEntry(entry);
+        std::wstring reason;
+        (void)WaitUntil([&] { return !(reason = program.ShownToolTip()).empty(); }, 5000);
+        return reason;
+    };
     ASSERT_TRUE(WaitUntil([&] {
         return program.ListItems() == Entries{a} && program.WaitIdle() &&
                WindowText(program.Window()) == L"Kestrune – 1 Datei aus der Sicherung wiederhergestellt, 0 nicht";
-    })) << WindowText(program.Window());
+    })) << WindowText(program.Window()) << "\n" << shownReason(program.ListCount() - 1);
     EXPECT_EQ(ReadAll(b), progressive);
     EXPECT_EQ(ReadAll(b + L".beschädigt"), otherPicture(progressive));
 
