@@ -26,7 +26,10 @@ CopyChoice ChooseCopy(const CatalogRecord& record, const std::vector<CopyFacts>&
     std::optional<size_t> differs;
     std::optional<size_t> unreadable;
     for (size_t i = 0; i < copies.size(); ++i) {
-        switch (MatchOf(record, copies[i])) {
+        const CopyMatch match = MatchOf(record, copies[i]);
+        // Another file of the same size is no copy of the photo, and says nothing of why none serves.
+        if (!copies[i].samePlace && match != CopyMatch::Whole) continue;
+        switch (match) {
             case CopyMatch::Whole: return {HealOutcome::Restored, i};
             case CopyMatch::SamePicture: return {HealOutcome::RestoredPicture, i};
             case CopyMatch::Differs:

@@ -22,6 +22,10 @@ struct CopyFacts {
     // Only where its content differs from the record and it was judged
     // thoroughly and found whole: the checksum of its image data.
     std::optional<Checksum> wholeImage;
+    // Whether it lies at the photo's own place below the backup folder; one
+    // found elsewhere by its size is the photo's copy only where its whole
+    // content is the record's.
+    bool samePlace = true;
 };
 
 // How a copy stands to the record of the photo it may replace.

@@ -109,6 +109,7 @@ private:
                 auto [it, fresh] = read.try_emplace(candidate);
                 if (fresh) it->second = ExamineCopy(candidate, photo.record, false, workspace_, digest_);
                 if (!it->second) continue;
+                it->second->samePlace = false;
                 photo.copies.push_back(*it->second);
                 if (MatchOf(photo.record, *it->second) == CopyMatch::Whole) break;
             }

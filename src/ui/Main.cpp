@@ -223,8 +223,8 @@ TMainForm::TMainForm() {
     ToolTip2.AddRelayed(ListBox1.Handle(), L"");
     ListBox1.onMouse = [this](const MSG& mouse) { ToolTip2.Relay(mouse); };
     ListBox1.onHover = [this](int entry) { ListBox1Hover(entry); };
-    PopupMenu1.Add(L"Aus Sicherung wiederherstellen \u2026", [this] { HealClick(false); });
-    PopupMenu1.Add(L"Alle aus Sicherung wiederherstellen \u2026", [this] { HealClick(true); });
+    PopupMenu1.Add(L"&Aus Sicherung wiederherstellen \u2026", [this] { HealClick(false); });
+    PopupMenu1.Add(L"A&lle aus Sicherung wiederherstellen \u2026", [this] { HealClick(true); });
     ListBox1.onContextMenu = [this](POINT at) { ListBox1ContextPopup(at); };
     CheckBox2.onClick = [this] { CheckBox2Click(); };
     CheckBox3.onClick = [this] { CheckBox3Click(); };

@@ -65,6 +65,10 @@ TEST(HealDecisions, TheFirstCopyThatMatchesIsChosenElseTheReasonTheFoundOnesGive
     const CopyFacts picture = Copy(L"picture", 5100, Sum(3), Sum(2));
     const CopyFacts changed = Copy(L"changed", 5000, Sum(3), Sum(4));
     const CopyFacts unreadable = Unreadable(L"unreadable");
+    const auto elsewhere = [](CopyFacts copy) {
+        copy.samePlace = false;
+        return copy;
+    };
     const struct {
         const char* what;
         std::vector<CopyFacts> copies;
@@ -79,6 +83,11 @@ TEST(HealDecisions, TheFirstCopyThatMatchesIsChosenElseTheReasonTheFoundOnesGive
         {"changed", {changed}, HealOutcome::CopyDiffers, 0},
         {"unreadable and changed", {unreadable, changed}, HealOutcome::CopyDiffers, 1},
         {"unreadable", {unreadable}, HealOutcome::CopyUnreadable, 0},
+        {"whole elsewhere", {elsewhere(whole)}, HealOutcome::Restored, 0},
+        {"only another file of the size elsewhere", {elsewhere(changed)}, HealOutcome::NoCopy, std::nullopt},
+        {"the same picture elsewhere is another photo", {elsewhere(picture)}, HealOutcome::NoCopy, std::nullopt},
+        {"unreadable elsewhere", {elsewhere(unreadable)}, HealOutcome::NoCopy, std::nullopt},
+        {"changed at the same place, another file elsewhere", {changed, elsewhere(changed)}, HealOutcome::CopyDiffers, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

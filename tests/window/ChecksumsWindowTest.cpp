@@ -199,11 +199,12 @@ TEST(HealMenu, HealsTheEntryClickedAndThenAllFromTheBackupPickedOnce) {
     }));
     program.PointAtEntry(1);
     RightClick();
-    ASSERT_TRUE(program.ChooseMenuItem(0));
+    ASSERT_TRUE(program.ChooseMenuItem(L'a'));
     const ShownDialog browser = program.WaitForDialog();
     EXPECT_NE(browser.text.find(L"Sicherungsordner auswählen"), std::wstring::npos) << browser.text;
     ASSERT_TRUE(program.ChooseFolder(browser, backup));
     const auto shownReason = [&](int entry) {
+        PointAt(program.Control(ids::Button1));
         program.PointAtEntry(entry);
         std::wstring reason;
         (void)WaitUntil([&] { return !(reason = program.ShownToolTip()).empty(); }, 5000);
@@ -212,7 +213,7 @@ TEST(HealMenu, HealsTheEntryClickedAndThenAllFromTheBackupPickedOnce) {
     ASSERT_TRUE(WaitUntil([&] {
         return program.ListItems() == Entries{a} && program.WaitIdle() &&
                WindowText(program.Window()) == L"Kestrune – 1 Datei aus der Sicherung wiederhergestellt, 0 nicht";
-    })) << WindowText(program.Window()) << "\n" << shownReason(program.ListCount() - 1);
+    })) << WindowText(program.Window()) << "\n" << shownReason(0) << "\n" << shownReason(1);
     EXPECT_EQ(ReadAll(b), progressive);
     EXPECT_EQ(ReadAll(b + L".beschädigt"), otherPicture(progressive));
 
@@ -220,7 +221,7 @@ TEST(HealMenu, HealsTheEntryClickedAndThenAllFromTheBackupPickedOnce) {
     program.Select(0);
     PostMessageW(program.Control(ids::ListBox1), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(program.Control(ids::ListBox1)),
                  MAKELPARAM(-1, -1));
-    ASSERT_TRUE(program.ChooseMenuItem(1));
+    ASSERT_TRUE(program.ChooseMenuItem(L'l'));
     ASSERT_TRUE(WaitUntil([&] {
         return program.ListCount() == 0 && program.WaitIdle() &&
                WindowText(program.Window()) == L"Kestrune – 1 Datei aus der Sicherung wiederhergestellt, 0 nicht";

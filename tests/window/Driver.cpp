@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace kestrune::test {
@@ -332,6 +333,11 @@ void PointAt(POINT screen) {
     move.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
     move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     SendInput(1, &move, sizeof move);
+    // The system moves the pointer in its own time; a click must not come before it has.
+    (void)WaitUntil([&] {
+        POINT at;
+        return GetCursorPos(&at) && std::abs(at.x - screen.x) <= 1 && std::abs(at.y - screen.y) <= 1;
+    }, 2000);
 }
 
 void RightClick() {
@@ -475,17 +481,28 @@ bool RunningProgram::AnswerEnter(const ShownDialog& dialog) const {
 // The browser takes the folder to select as a path in its own process, so
 // the path is written there first.
 bool RunningProgram::ChooseFolder(const ShownDialog& browser, const std::wstring& folder) const {
+    HWND tree = nullptr;
+    for (HWND child : ChildWindows(browser.handle))
+        if (ClassOf(child) == WC_TREEVIEWW) tree = child;
+    if (!tree) return false;
+    const LRESULT before = Send(tree, TVM_GETNEXTITEM, TVGN_CARET);
     const size_t bytes = (folder.size() + 1) * sizeof(wchar_t);
     void* there = VirtualAllocEx(Process(), nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     if (!there) return false;
-    const bool written = WriteProcessMemory(Process(), there, folder.c_str(), bytes, nullptr);
-    if (written) SendMessageW(browser.handle, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(there));
+    bool selected = false;
+    // A selection asked for while the browser still fills its tree is lost: it is asked for again.
+    if (WriteProcessMemory(Process(), there, folder.c_str(), bytes, nullptr)) {
+        for (int attempt = 0; attempt < 20 && !selected; ++attempt) {
+            SendMessageW(browser.handle, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(there));
+            selected = WaitUntil([&] { return Send(tree, TVM_GETNEXTITEM, TVGN_CARET) != before; }, 1000);
+        }
+    }
     VirtualFreeEx(Process(), there, 0, MEM_RELEASE);
-    return written && Answer(browser, L"OK");
+    return selected && Answer(browser, L"OK");
 }
 
 // A menu's loop reads the keys from its thread's queue, whichever window they are posted to.
-bool RunningProgram::ChooseMenuItem(int position) const {
+bool RunningProgram::ChooseMenuItem(wchar_t mnemonic) const {
     const DWORD thread = GetWindowThreadProcessId(window_, nullptr);
     HWND menu = nullptr;
     const bool shown = WaitUntil([&] {
@@ -501,11 +518,7 @@ bool RunningProgram::ChooseMenuItem(int position) const {
         return menu != nullptr;
     });
     if (!shown) return false;
-    for (int i = 0; i <= position; ++i) {
-        PostMessageW(window_, WM_KEYDOWN, VK_DOWN, 1);
-        PostMessageW(window_, WM_KEYUP, VK_DOWN, 0xC0000001);
-    }
-    PostEnter(window_);
+    PostMessageW(window_, WM_CHAR, mnemonic, 1);
     return WaitUntil([&] { return !IsWindowVisible(menu); });
 }
 

@@ -107,9 +107,9 @@ public:
     // Selects a folder in the folder browser, as a click in its tree does,
     // confirms it and waits until the browser has gone.
     [[nodiscard]] bool ChooseFolder(const ShownDialog& browser, const std::wstring& folder) const;
-    // Waits for a context menu of the program and chooses its item at the
-    // position, from 0, with the keyboard; false when none shows.
-    [[nodiscard]] bool ChooseMenuItem(int position) const;
+    // Waits for a context menu of the program and chooses the item whose
+    // mnemonic is the letter, as its underline shows; false when none shows.
+    [[nodiscard]] bool ChooseMenuItem(wchar_t mnemonic) const;
 
     // Asks the program to close and waits for it to end.
     [[nodiscard]] bool Close(DWORD timeoutMs = kStepTimeoutMs);
