@@ -39,6 +39,14 @@ bool RunEndedSaying(const RunningProgram& program, const std::wstring& summary) 
            program.Text(ids::Button1) == L"Dateien überprüfen ..." && WindowText(program.Window()) == L"Kestrune – " + summary;
 }
 
+// A run that keeps checksums of the folder, in a window of its own, until
+// the caption says what the catalog saw.
+[[nodiscard]] bool Catalogued(const std::wstring& folder, const std::wstring& summary) {
+    RunningProgram program;
+    return ClickBox(program, ids::CheckBox3, true, true) && program.StartCheck(folder) &&
+           WaitUntil([&] { return RunEndedSaying(program, summary); });
+}
+
 TEST(ChecksumsBox, StandsRightOfTheThoroughBoxClearOfTheButtonAndNeedsTheThoroughCheck) {
     RunningProgram program;
     EXPECT_EQ(program.Text(ids::CheckBox3), L"Prüfsummen merken");
@@ -111,14 +119,7 @@ TEST(ChecksumsBox, AMissingPhotoIsListedAndForgottenOnlyWhenTheAnswerIsYes) {
     Fixture fixture;
     for (const wchar_t* name : {L"Archiv\\a.jpg", L"Archiv\\b.jpg"}) fixture.Write(name, kPhoto);
     const std::wstring archive = fixture.Path() + L"Archiv";
-    {
-        RunningProgram program;
-        ASSERT_TRUE(ClickBox(program, ids::CheckBox3, true, true));
-        ASSERT_TRUE(program.StartCheck(archive));
-        ASSERT_TRUE(WaitUntil([&] {
-            return RunEndedSaying(program, L"0 Dateien mit den Prüfsummen verglichen, 2 neu aufgenommen, 0 verändert");
-        }));
-    }
+    ASSERT_TRUE(Catalogued(archive, L"0 Dateien mit den Prüfsummen verglichen, 2 neu aufgenommen, 0 verändert"));
     const std::wstring gone = archive + L"\\b.jpg";
     ASSERT_TRUE(DeleteFileW(gone.c_str()));
 
@@ -174,14 +175,7 @@ TEST(HealMenu, HealsTheEntryClickedAndThenAllFromTheBackupPickedOnce) {
     fixture.Write(L"Archiv\\a.jpg", kPhoto);
     fixture.Write(L"Archiv\\b.jpg", progressive);
     const std::wstring archive = fixture.Path() + L"Archiv";
-    {
-        RunningProgram program;
-        ASSERT_TRUE(ClickBox(program, ids::CheckBox3, true, true));
-        ASSERT_TRUE(program.StartCheck(archive));
-        ASSERT_TRUE(WaitUntil([&] {
-            return RunEndedSaying(program, L"0 Dateien mit den Prüfsummen verglichen, 2 neu aufgenommen, 0 verändert");
-        }));
-    }
+    ASSERT_TRUE(Catalogued(archive, L"0 Dateien mit den Prüfsummen verglichen, 2 neu aufgenommen, 0 verändert"));
     const std::wstring backup = fixture.MakeFolder(L"Sicherung");
     for (const wchar_t* name : {L"\\a.jpg", L"\\b.jpg"})
         ASSERT_TRUE(CopyFileW((archive + name).c_str(), (backup + name).c_str(), TRUE));
