@@ -29,7 +29,10 @@
 #                               copy (read, checksum, write, flush, read back,
 #                               time, second name, swap) beside the system's
 #                               copy and plain copies with and without a flush
-#                               of the same bytes, 9 rounds; its peak working set
+#                               of the same bytes, 9 rounds; its peak working set;
+#                               then a photo's copy found by its checksum among
+#                               the 100,000 small photos of --catalog and healed,
+#                               beside one walk of them, 3 rounds
 #   bash bench/run.sh --console KestruneKonsole.exe against the floor on a
 #                               100,000-file tree, its suspects against the
 #                               windowless walk's, 7 rounds
@@ -63,6 +66,7 @@
 #   KESTRUNE_BENCH_ROUNDS  timed rounds per tree after the warm-up
 #   KESTRUNE_BENCH_COLD_ROUNDS  rounds on an empty page cache (--jpeg, --thorough, --catalog)
 #   KESTRUNE_BENCH_MILLION_ROUNDS  rounds on the 1,000,000 photos of --catalog (2)
+#   KESTRUNE_BENCH_SEARCH_ROUNDS  rounds of the search for a copy in --heal (3)
 #   KESTRUNE_NATIVE_CPU    the CPU of the pinned runs of --thorough (the last)
 #   KESTRUNE_BENCH_SCALE   files of each repeated kind in the --thorough trees (1)
 #   KESTRUNE_BENCH_PARTS   the parts of --thorough to run, of: jpeg png gif bmp
@@ -263,6 +267,50 @@ heal_mode() {
   kestrune_pin wine "$baselines_exe" healcost "$rounds" 64 | tr -d '\r' >"$out/healcost.txt"
   echo "-- restore against the system's copy and against a copy flushed to the disk (target: 1.2 x):"
   python3 "$root/bench/summarize.py" "$out/healcost.txt" --pair restore_ms copy_ms --pair restore_ms flushedcopy_ms
+  heal_search_rounds "${KESTRUNE_BENCH_SEARCH_ROUNDS:-3}"
+}
+
+# Milliseconds a command takes, its program's start included.
+wall_ms() {
+  local began
+  began=$(date +%s%N)
+  "$@" >/dev/null 2>&1 || true
+  echo $(( ($(date +%s%N) - began) / 1000000 ))
+}
+
+# Finding a photo's copy by its checksum in a backup without a catalog of its
+# own, the 100,000 small photos of --catalog: the console program heals a
+# photo gone from an archive of its own whose copy lies somewhere in that
+# backup, beside one walk of the backup that counts its files, each started
+# as a program, in turn.
+heal_search_rounds() {
+  local rounds=$1 backup='C:\bench-trees\catalog\small' archive="$trees/heal-archive" photo round heal walk
+  local konsole="$KESTRUNE_BUILD/KestruneKonsole.exe"
+  python3 "$root/bench/generate_thorough_trees.py" "$trees/thorough" --scale "${KESTRUNE_BENCH_SCALE:-1}"
+  python3 "$root/bench/generate_catalog_trees.py" "$trees/catalog/small" "$trees/thorough/tiles"
+  photo=$(find "$trees/catalog/small" -name '*.jpg' | sort | sed -n 50000p)
+  echo "== finding a photo's copy among 100,000 by its checksum, healing it, beside one walk of the backup, $rounds rounds"
+  : >"$out/healsearch.txt"
+  for round in $(seq "$rounds"); do
+    rm -rf "$archive"
+    mkdir -p "$archive"
+    cp -p "$photo" "$archive/Foto.jpg"
+    wine "$konsole" 'C:\bench-trees\heal-archive' /P >/dev/null 2>&1
+    rm "$archive/Foto.jpg"
+    if [ $((round % 2)) -eq 1 ]; then
+      heal=$(wall_ms wine "$konsole" 'C:\bench-trees\heal-archive' /W:"$backup")
+      walk=$(wall_ms wine "$baselines_exe" count "$backup")
+    else
+      walk=$(wall_ms wine "$baselines_exe" count "$backup")
+      heal=$(wall_ms wine "$konsole" 'C:\bench-trees\heal-archive' /W:"$backup")
+    fi
+    [ -f "$archive/Foto.jpg" ] && cmp -s "$photo" "$archive/Foto.jpg" || echo "round $round: NOT HEALED" >&2
+    echo "round $round ($(cut -d' ' -f1 /proc/loadavg) load): heal_ms=$heal walk_ms=$walk"
+    echo "heal_ms=$heal walk_ms=$walk" >>"$out/healsearch.txt"
+  done
+  rm -rf "$archive"
+  echo "-- the heal that searches the backup against one walk of it (report):"
+  python3 "$root/bench/summarize.py" "$out/healsearch.txt" --pair heal_ms walk_ms
 }
 
 # Runs of zeros among a JPEG's segments in files of 5 GB, whose zeros are
