@@ -367,7 +367,12 @@ void TMainForm::ListBox1Hover(int entry) {
 }
 
 // Once its file has left, the entry goes and nothing stays selected.
-void TMainForm::RemoveSelectedEntry(int selected) {
+void TMainForm::EntryActedOn(int selected, bool done, const wchar_t* doneText, const wchar_t* failedText) {
+    if (!done) {
+        ShowBox(failedText, L"Fehler", MB_ICONERROR);
+        return;
+    }
+    ShowBox(doneText, L"Bestätigung", MB_ICONINFORMATION);
     ListBox1.Delete(selected);
     ListBox1.SetItemIndex(-1);
 }
@@ -427,12 +432,8 @@ void TMainForm::Button7Click() {
     SaveDialog2.defaultExt = settings.defaultExt;
     SaveDialog2.filter = settings.filter;
     if (!SaveDialog2.Execute(Handle())) return;
-    if (RelocateFile(entry, SaveDialog2.fileName)) {
-        ShowBox(L"Datei erfolgreich verschoben", L"Bestätigung", MB_ICONINFORMATION);
-        RemoveSelectedEntry(selected);
-    } else {
-        ShowBox(L"Datei konnte nicht verschoben werden", L"Fehler", MB_ICONERROR);
-    }
+    EntryActedOn(selected, RelocateFile(entry, SaveDialog2.fileName), L"Datei erfolgreich verschoben",
+                 L"Datei konnte nicht verschoben werden");
 }
 
 void TMainForm::Button8Click() {
@@ -445,12 +446,8 @@ void TMainForm::Button8Click() {
     if (Application.MessageBox(L"Datei wirklich löschen?", L"Sicherheitsabfrage",
                                MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES)
         return;
-    if (RemoveFile(ListBox1.Item(selected))) {
-        ShowBox(L"Datei erfolgreich gelöscht", L"Bestätigung", MB_ICONINFORMATION);
-        RemoveSelectedEntry(selected);
-    } else {
-        ShowBox(L"Datei konnte nicht gelöscht werden", L"Fehler", MB_ICONERROR);
-    }
+    EntryActedOn(selected, RemoveFile(ListBox1.Item(selected)), L"Datei erfolgreich gelöscht",
+                 L"Datei konnte nicht gelöscht werden");
 }
 
 bool TMainForm::ReportedMissing(const std::wstring& entry, const wchar_t* what) {
@@ -464,12 +461,8 @@ void TMainForm::ForgetMissingEntry(int selected) {
     if (Application.MessageBox(L"Die Datei fehlt. Ihre Prüfsummen im Prüfsummenkatalog vergessen?",
                                L"Sicherheitsabfrage", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES)
         return;
-    if (ForgetRecordOf(ListBox1.Item(selected))) {
-        ShowBox(L"Die Prüfsummen der Datei sind vergessen", L"Bestätigung", MB_ICONINFORMATION);
-        RemoveSelectedEntry(selected);
-    } else {
-        ShowBox(L"Die Prüfsummen der Datei können nicht vergessen werden", L"Fehler", MB_ICONERROR);
-    }
+    EntryActedOn(selected, ForgetRecordOf(ListBox1.Item(selected)), L"Die Prüfsummen der Datei sind vergessen",
+                 L"Die Prüfsummen der Datei können nicht vergessen werden");
 }
 
 // Nothing is healed while a run holds the catalog or another action works.

@@ -110,7 +110,8 @@ private:
     void FilesDropped(const DroppedFiles& files) override;
     void SetInputsEnabled(bool enabled);
     std::vector<std::wstring> Entries() const;
-    void RemoveSelectedEntry(int selected);
+    // What an action on the selected entry did, which a box says: done, the entry leaves the list.
+    void EntryActedOn(int selected, bool done, const wchar_t* doneText, const wchar_t* failedText);
     // Whether the entry's file is gone, which a box then says: "Die Datei fehlt und " what.
     bool ReportedMissing(const std::wstring& entry, const wchar_t* what);
     void ForgetMissingEntry(int selected);
