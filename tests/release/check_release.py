@@ -119,7 +119,7 @@ class Release(unittest.TestCase):
             self.assertEqual(read_me.count(b"\n"), read_me.count(b"\r\n"))
             self.assertIn("„Dateien überprüfen ...“".encode("cp1252"), read_me)
             self.assertIn(b"Windows 7", read_me)
-            self.assertIn(b"KestruneKonsole ORDNER [/O] [/V] [/P] [/F] [/G] [/L:DATEI]", read_me)
+            self.assertIn(b"KestruneKonsole ORDNER [/O] [/V] [/P] [/F] [/W:SICHERUNG] [/G] [/L:DATEI]", read_me)
             self.assertIn("„Gründlich prüfen“ neben „Unterordner miteinbeziehen“".encode("cp1252"), read_me)
             self.assertIn("Ruht der Mauszeiger auf einem Eintrag, nennt ein Tooltip den Grund".encode("cp1252"), read_me)
             self.assertIn("`Kestrune-Prüfsummen.db`".encode("cp1252"), read_me)
